@@ -17,8 +17,7 @@ using numbertext::ExactDecimal;
 namespace {
 
 // A cell's figure: what the arithmetic multiplies and sums, exactly.
-std::optional<ExactDecimal> fig(const LineValues& line, const QString& field,
-                                const QString& def = cellnum::ZeroDefault)
+std::optional<ExactDecimal> fig(const LineValues& line, const QString& field, const QString& def = cellnum::ZeroDefault)
 {
     return cellnum::figure(line.text(field), def);
 }
@@ -460,8 +459,7 @@ bool amount(LineValues& line, const BillSettings& s)
     if (!q || !p || !q2 || !p2 || !z)
         return false;
     const ExactDecimal second = *q2 * *p2;
-    const QString amountText =
-        cellnum::write(*q * *p * *z / ExactDecimal::FromWhole(10) + second, s.jineround);
+    const QString amountText = cellnum::write(*q * *p * *z / ExactDecimal::FromWhole(10) + second, s.jineround);
     const QString beforeText = cellnum::write(*q * *p + second, s.jineround);
     line.setText(FAMOUNT, amountText);
     line.setText(FAMOUNTBEFORE, beforeText);

@@ -61,8 +61,8 @@ QString RecentPricesText(const RecentPriceQuery& rq)
         const ExactDecimal l = ExactDecimal::FromFigure(number(latest));
         if (!l.isZero()) {
             // Exact, so a ratio ending in half a unit of the pattern rounds away from zero.
-            const ExactDecimal ratio =
-                (ExactDecimal::FromFigure(number(current)) - l) * ExactDecimal::FromWhole(100) / l;
+            const ExactDecimal ratio = (ExactDecimal::FromFigure(number(current)) - l) * ExactDecimal::FromWhole(100)
+                                       / l;
             text += QStringLiteral("\n价格比率【") + FormatNumber(ratio.toDouble(), rq.priceround)
                     + QStringLiteral("%】");
         }

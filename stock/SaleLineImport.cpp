@@ -55,10 +55,9 @@ void WriteImportedLine(bills::LineValues& line, const SaleLineValues& v, const b
     // The stored numbers, not the rounded cells.
     put(QStringLiteral("FAMOUNT"), bills::cellnum::write(open * ExactDecimal::FromFigure(v.price), s.jineround));
     // What the open quantity weighs, not the whole note line.
-    put(QStringLiteral("FWeight"),
-        bills::cellnum::write(
-            bills::WeightOfPart(ExactDecimal::FromFigure(v.weight), ExactDecimal::FromFigure(v.qty), open),
-            s.weighrround));
+    put(QStringLiteral("FWeight"), bills::cellnum::write(bills::WeightOfPart(ExactDecimal::FromFigure(v.weight),
+                                                                             ExactDecimal::FromFigure(v.qty), open),
+                                                         s.weighrround));
     put(QStringLiteral("FSaleInterID"), QString::number(v.key.first));
     put(QStringLiteral("FSaleEntryID"), QString::number(v.key.second));
 }

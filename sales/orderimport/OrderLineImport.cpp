@@ -92,8 +92,8 @@ void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills:
     put(QStringLiteral("FQuoteEntryID"), QString::number(key.second));
     put(QStringLiteral("FGRCB"), bills::cellnum::write(value(QStringLiteral("FGRCB")).toDouble(), s.priceround));
     // What the open quantity weighs: rolls not on this note are not on its truck.
-    const ExactDecimal weight =
-        bills::WeightOfPart(figure(QStringLiteral("FWeight")), figure(QStringLiteral("fqty")), open);
+    const ExactDecimal weight = bills::WeightOfPart(figure(QStringLiteral("FWeight")), figure(QStringLiteral("fqty")),
+                                                    open);
     put(QStringLiteral("FWeight"), bills::cellnum::write(weight, s.weighrround));
 }
 

@@ -243,8 +243,10 @@ private slots:
         const auto stockIn = [](int id, const char* model, double qty, double amount) {
             sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, "
                                      "famount) VALUES (:id, 1, 1, :m, '2.5', :q, :a)"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("m"), QString::fromLatin1(model)},
-                       {QStringLiteral("q"), qty}, {QStringLiteral("a"), amount}});
+                      {{QStringLiteral("id"), id},
+                       {QStringLiteral("m"), QString::fromLatin1(model)},
+                       {QStringLiteral("q"), qty},
+                       {QStringLiteral("a"), amount}});
         };
         stockIn(11, "BV", 2.7, 9.7);
         stockIn(12, "BV", 0.1, 0.1);
