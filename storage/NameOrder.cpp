@@ -226,12 +226,47 @@ QString byGoodsName(const QString& expression)
     return byKind(expression, NameKind::Goods);
 }
 
-QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
+QString bySortForm(const QSqlDatabase& db, const QString& expression, NameKind kind)
 {
     if (dialectOf(db) == Dialect::SQLite)
         return QStringLiteral("%1 COLLATE %2")
             .arg(expression, QLatin1String(kind == NameKind::Goods ? kGoodsCollation : kNameCollation));
     return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression, kind)) : expression;
+}
+
+QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
+{
+    const QString term = bySortForm(db, expression, kind);
+    // Names of one sort form (长兴 and 常兴) tie on the server; the
+    // collation on SQLite puts them by their code, and so does the server
+    // then: the rows of two names never mix, and no tie is left to either.
+    if (dialectOf(db) == Dialect::SQLite || term == expression)
+        return term;
+    return term + QStringLiteral(", %1 COLLATE \"C\"").arg(expression);
+}
+
+QString Descending(const QString& terms)
+{
+    // Split at the commas outside brackets and quotes (a sort form's texts
+    // are quoted, its functions bracketed).
+    QStringList out;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= terms.size(); ++i) {
+        const QChar c = i < terms.size() ? terms[i] : QLatin1Char(',');
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            out << terms.mid(start, i - start).trimmed() + QStringLiteral(" DESC");
+            start = i + 1;
+        }
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 QString withoutSortForm(const QString& term)
