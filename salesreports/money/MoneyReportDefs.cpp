@@ -212,8 +212,7 @@ Definition voucherList(Voucher kind, GroupBy by)
         b.where(QStringLiteral("ftype = %1").arg(int(kind)));
         b.days(QStringLiteral("FDate"), f.from, f.to);
         // The statistics' row of the empty name lists the rows of NULL and ''.
-        b.where(salemonthsums::EmptyNameOf(group) + QStringLiteral(" = :key"),
-                {{QStringLiteral("key"), f.words.trimmed()}});
+        b.named(group, f.words.trimmed());
         return b.orderBy(QStringLiteral("FDate ASC, FItemID ASC")).query();
     };
     return d;
