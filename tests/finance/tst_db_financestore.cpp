@@ -638,14 +638,15 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     QCOMPARE(t.rows.size(), 4); // three receipts and the footer
     const auto dump = report::Dump(t, {QStringLiteral("FInterID"), QStringLiteral("fcs"), QStringLiteral("famount")});
     QCOMPARE(dump[0], QStringList({"D", "1", "3", "丙", "20.00"}));
-    // Same day: by customer name (乙 sorts before 甲).
-    QCOMPARE(dump[1], QStringList({"D", "2", "1", "乙", "300.00"}));
-    QCOMPARE(dump[2], QStringList({"D", "3", "2", "甲", "50.00"}));
+    // Same day: by customer name as read (甲, jia, before 乙, yi).
+    QCOMPARE(dump[1], QStringList({"D", "2", "2", "甲", "50.00"}));
+    QCOMPARE(dump[2], QStringList({"D", "3", "1", "乙", "300.00"}));
     // The void receipt is listed but summed nowhere.
     QCOMPARE(amount(t.cell(3, QStringLiteral("famount"))), 320.0);
-    // The finder lists newest first.
+    // The finder lists newest first, a day's customers still by name.
     const report::Table newest = report::Run(RecentList(SaleReceipt(), true), f, report::Patterns{});
-    QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("1"));
+    QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("2"));
+    QCOMPARE(newest.cell(1, QStringLiteral("FInterID")), QStringLiteral("1"));
     QCOMPARE(newest.cell(2, QStringLiteral("FInterID")), QStringLiteral("3"));
     // A range without receipts: one empty row, a footer of 0.
     f.from = f.to = QDate(2023, 1, 1);
