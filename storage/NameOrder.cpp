@@ -237,12 +237,15 @@ QString bySortForm(const QSqlDatabase& db, const QString& expression, NameKind k
 QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
 {
     const QString term = bySortForm(db, expression, kind);
+    if (dialectOf(db) == Dialect::SQLite)
+        return term;
+    // The server sorts a missing name last, SQLite first: first on both.
+    if (term == expression)
+        return term + QStringLiteral(" NULLS FIRST");
     // Names of one sort form (长兴 and 常兴) tie on the server; the
     // collation on SQLite puts them by their code, and so does the server
     // then: the rows of two names never mix, and no tie is left to either.
-    if (dialectOf(db) == Dialect::SQLite || term == expression)
-        return term;
-    return term + QStringLiteral(", %1 COLLATE \"C\"").arg(expression);
+    return term + QStringLiteral(" NULLS FIRST, %1 COLLATE \"C\"").arg(expression);
 }
 
 QString Descending(const QString& terms)
@@ -262,7 +265,13 @@ QString Descending(const QString& terms)
         else if (!quoted && c == QLatin1Char(')'))
             --depth;
         else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
-            out << terms.mid(start, i - start).trimmed() + QStringLiteral(" DESC");
+            // A missing name, first ascending, comes last descending.
+            static const QString nullsFirst = QStringLiteral(" NULLS FIRST");
+            QString term = terms.mid(start, i - start).trimmed();
+            const bool first = term.endsWith(nullsFirst);
+            if (first)
+                term.chop(nullsFirst.size());
+            out << term + (first ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"));
             start = i + 1;
         }
     }

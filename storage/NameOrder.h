@@ -30,8 +30,8 @@ inline constexpr char kGoodsCollation[] = "merlo_pinyin_goods";
 // pinyin order on the default connection's engine (the expression alone on
 // a PostgreSQL server without ICU; SQLite's before any connection is open).
 // Total on both engines: names of one sort form go by their code, on
-// PostgreSQL through a second term: reversed by Descending, never by a DESC
-// after them.
+// PostgreSQL through a second term; a missing name (NULL) first, as SQLite
+// sorts it. Reversed by Descending, never by a DESC after them.
 QString byName(const QString& expression);
 QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind = NameKind::Person);
 // The first of those terms alone: the sort form under the collation, which

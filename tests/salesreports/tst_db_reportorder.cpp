@@ -174,6 +174,12 @@ void TestReportOrder::rowsInOneOrder_data()
                                   << QStringList{"D||||30.00",           "D|铝线|非标|根|35.00", "D|铝线|国标|米|5.00",
                                                  "D|铜线|非标|卷|10.00", "D|铜线|国标|根|15.00", "D|铜线|国标|卷|20.00",
                                                  "D|铜线|国标|米|5.00",  "D|BV||卷|20.00",       "D|BV|2.5|米|10.00"};
+    // The lines without a customer first, NULL before ''.
+    QTest::newRow("statement") << Make([]() -> const report::Definition& { return Statement(); })
+                               << QStringList{"fcs", "fbillno"}
+                               << QStringList{"D||XS-1",     "D||XS-2",      "D|阿里|XS-8", "D|北方|XS-11",
+                                              "D|北方|XS-3", "D|常沙|XS-10", "D|常沙|XS-7", "D|长沙|XS-6",
+                                              "D|长沙|XS-9", "D|厦门|XS-4",  "D|张记|XS-5"};
     // Equal amounts by name.
     QTest::newRow("customer ABC") << Make([]() -> const report::Definition& { return AbcAnalysis(AbcKey::Customer); })
                                   << QStringList{"fcs", "famount3"}
