@@ -323,9 +323,9 @@ QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms)
         with << QStringLiteral("%1 AS (SELECT merlo_v, dense_rank() OVER (ORDER BY %2) AS merlo_rank "
                                "FROM (SELECT DISTINCT %3 AS merlo_v FROM merlo_g) merlo_d)")
                     .arg(rank, byName(db, QStringLiteral("merlo_v"), *t.kind), t.expression);
-        // A NULL name finds no rank and sorts last, where its rank stands.
+        // A NULL name finds no rank and sorts first, as byName puts it.
         joins << QStringLiteral("LEFT JOIN %1 ON %1.merlo_v = %2").arg(rank, t.expression);
-        order << rank + QStringLiteral(".merlo_rank");
+        order << rank + QStringLiteral(".merlo_rank NULLS FIRST");
     }
     return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QStringLiteral("\nSELECT merlo_g.* FROM merlo_g ")
            + joins.join(QLatin1Char(' ')) + QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));

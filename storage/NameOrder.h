@@ -68,9 +68,8 @@ QString OrderList(const QList<OrderTerm>& terms);
 // the ORDER BY of OrderList. On PostgreSQL a sort form is worked out once a
 // distinct name of the result, not once a row: each name term's names are
 // ranked among themselves by their sort forms (names of equal forms by their
-// code), and the rows sorted by those ranks and the other terms, which is
-// the order OrderList gives. A name term holds no NULL (SQLite would sort it
-// first, the ranks last): NULL and '' are given as one empty name.
+// code, a NULL name first), and the rows sorted by those ranks and the other
+// terms, which is the order OrderList gives.
 QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms);
 
 // The names of the shown partners of one kind (FTYPE bound as :t, 客户 or
