@@ -142,6 +142,7 @@ private slots:
     void paymentWritesItsSeventeenColumns();
     void recentListListsVoidAndAbsoluteAmounts();
     void recentListSumReadsLikeTheAmounts();
+    void recentListTiesGoByNameThenBill();
     void receiptLookups();
     void paymentLookups();
     void finderDeleteOfReceipts();
@@ -710,6 +711,27 @@ void TestFinanceStore::recentListSumReadsLikeTheAmounts()
             const report::Table e = report::Run(RecentList(ExpenseVoucher(), finderOrder), f, p);
             QCOMPARE(e.footer().cells.value(e.fieldIndex(QStringLiteral("famount"))), QString::fromLatin1(c.expenses));
         }
+    }
+}
+
+// Receipts of one day: by customer, a NULL and an empty one as one empty
+// name first, then by bill (the finder's newest first): one order on both
+// engines, none left to either.
+void TestFinanceStore::recentListTiesGoByNameThenBill()
+{
+    for (const int id : {5, 3})
+        money(QStringLiteral("cqsaleshoukuan"), id, 1, QStringLiteral("甲"), 10);
+    for (const int id : {6, 4})
+        money(QStringLiteral("cqsaleshoukuan"), id, 1, QStringLiteral(""), 10);
+    sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET fcs = NULL WHERE FInterID = 6"));
+    report::Filters f;
+    f.from = f.to = QDate(2024, 5, 10);
+    for (const bool finderOrder : {false, true}) {
+        const report::Table t = report::Run(RecentList(SaleReceipt(), finderOrder), f, report::Patterns{});
+        QStringList ids;
+        for (int r = 0; r + 1 < t.rows.size(); ++r)
+            ids << t.cell(r, QStringLiteral("FInterID"));
+        QCOMPARE(ids, finderOrder ? QStringList({"6", "4", "5", "3"}) : QStringList({"4", "6", "3", "5"}));
     }
 }
 
