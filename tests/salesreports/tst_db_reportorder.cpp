@@ -26,7 +26,7 @@ namespace {
 
 struct Line {
     int id;
-    QVariant customer, salesman, name, model, spec, unit, contract;
+    QVariant customer, salesman, name, model, guige, unit, contract;
     double qty; // at a price of 10
 };
 
@@ -109,7 +109,7 @@ void TestReportOrder::initTestCase()
                    {QStringLiteral("ywy"), l.salesman},
                    {QStringLiteral("n"), l.name},
                    {QStringLiteral("m"), l.model},
-                   {QStringLiteral("g"), l.spec},
+                   {QStringLiteral("g"), l.guige},
                    {QStringLiteral("u"), l.unit},
                    {QStringLiteral("ht"), l.contract},
                    {QStringLiteral("q"), l.qty},
@@ -208,7 +208,7 @@ void TestReportOrder::emptyNameDrillsDownToNullAndEmpty_data()
     QTest::addColumn<Make>("make");
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("model");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("guige");
     QTest::addColumn<QStringList>("bills");
     const Make customer = []() -> const report::Definition& { return KeyDetail(Key::Customer, Source::Sales); };
     const Make salesman = []() -> const report::Definition& { return KeyDetail(Key::Salesman, Source::Sales); };
@@ -236,12 +236,12 @@ void TestReportOrder::emptyNameDrillsDownToNullAndEmpty()
     QFETCH(Make, make);
     QFETCH(QString, words);
     QFETCH(QString, model);
-    QFETCH(QString, spec);
+    QFETCH(QString, guige);
     QFETCH(QStringList, bills);
     report::Filters f = may();
     f.words = words;
     f.extra.insert(QStringLiteral("xinghao"), model);
-    f.extra.insert(QStringLiteral("guige"), spec);
+    f.extra.insert(QStringLiteral("guige"), guige);
     const report::Table t = report::Run(make(), f, report::Patterns());
     QStringList listed;
     for (int r = 0; r < t.rows.size(); ++r) {
