@@ -160,6 +160,28 @@ void TestReportOrder::rowsInOneOrder_data()
                        "D||铜线|国标|根|5.00",  "S|客户小计||||10.00",       "D|长沙|铝线|非标|根|5.00",
                        "D||铜线|国标|米|5.00",  "S|客户小计||||10.00",       "D|厦门|铝线|非标|根|30.00",
                        "S|客户小计||||30.00",   "D|张记|铜线|非标|卷|10.00", "S|客户小计||||10.00"};
+    // A product's customers by unit, then by name.
+    QTest::newRow("product-customer statistics")
+        << Make([]() -> const report::Definition& { return ProductCustomer(); })
+        << QStringList{"fname", "fxinghao", "fguige", "funit", "fcs", "famount"}
+        << QStringList{"D|||||阿里|30.00",
+                       "S|产品小计|||||30.00",
+                       "D|电线|铝线|非标|根|长沙|5.00",
+                       "D||||根|厦门|30.00",
+                       "S|产品小计|||||35.00",
+                       "D|电线|铝线|国标|米|常沙|5.00",
+                       "S|产品小计|||||5.00",
+                       "D|电线|铜线|非标|卷|张记|10.00",
+                       "S|产品小计|||||10.00",
+                       "D|电线|铜线|国标|根|北方|10.00",
+                       "D||||根|常沙|5.00",
+                       "D||||卷|北方|20.00",
+                       "D||||米|长沙|5.00",
+                       "S|产品小计|||||40.00",
+                       "D|电线|BV||卷||20.00",
+                       "S|产品小计|||||20.00",
+                       "D|电线|BV|2.5|米||10.00",
+                       "S|产品小计|||||10.00"};
     QTest::newRow("sales statistics by customer and contract")
         << Make([]() -> const report::Definition& {
                return salereport::SummaryDefinition(salereport::Summary::CustomerContract);
