@@ -28,8 +28,6 @@ const QStringList kVoucherColumns = {
     QStringLiteral("faccount"), QStringLiteral("fzhidan"), QStringLiteral("fjingshou"),   QStringLiteral("fmemo"),
     QStringLiteral("ftype"),    QStringLiteral("fstyle"),  QStringLiteral("FBillStatus"), QStringLiteral("famount")};
 
-const QString kPartnerOrder = QStringLiteral("fdate ASC, fcs ASC");
-
 // Table, key, ftype, module, window, display name, list layout and the
 // finder's caption are the kind's row of the bill-kind registry; the rest
 // is the editor's own.
@@ -52,7 +50,6 @@ FinanceKind receipt()
 {
     FinanceKind k = fromRegistry(bills::SaleReceiptBill);
     k.caption = QStringLiteral("销售回款单");
-    k.listOrder = kPartnerOrder;
     k.partner = Partner::Customer;
     k.negate = false;
     k.columns = kReceiptColumns;
@@ -75,7 +72,6 @@ FinanceKind payment()
 {
     FinanceKind k = fromRegistry(bills::SupplierPaymentBill);
     k.caption = QStringLiteral("采购付款单");
-    k.listOrder = kPartnerOrder;
     k.partner = Partner::Supplier;
     k.negate = false;
     k.columns = kPaymentColumns;
@@ -98,7 +94,6 @@ FinanceKind voucher(bool income)
     const QString w = income ? QStringLiteral("收入") : QStringLiteral("支出");
     FinanceKind k = fromRegistry(income ? bills::IncomeBill : bills::ExpenseBill);
     k.caption = w + QStringLiteral("单");
-    k.listOrder = QStringLiteral("fdate ASC");
     k.partner = Partner::None;
     k.negate = !income;
     k.columns = kVoucherColumns;

@@ -25,7 +25,6 @@ struct FinanceKind {
     QString windowKey; // the registry key of its editor
     QString caption;   // the window's caption
     QString layout;    // the recent list's grid layout
-    QString listOrder; // the recent list's order
     Partner partner;
     bool negate;         // stored as minus its absolute value (expense vouchers)
     QStringList columns; // the insert's columns, in order (key first, famount last)

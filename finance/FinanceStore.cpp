@@ -3,6 +3,7 @@
 #include "BillNumbers.h"
 #include "FieldList.h"
 #include "Lookups.h"
+#include "NameOrder.h"
 #include "MasterListQuery.h"
 #include "NumberText.h"
 #include "Permissions.h"
@@ -262,17 +263,24 @@ report::Definition RecentList(const FinanceKind& kind, bool finderOrder)
     d.footerCaptionField = QString();
     // The sum reads like the amounts above it.
     d.footerAsCells = true;
-    const QString order = finderOrder ? (kind.partner == Partner::None ? QStringLiteral("fdate DESC")
-                                                                       : QStringLiteral("fdate DESC, fcs ASC"))
-                                      : kind.listOrder;
     const QString selectList = select.join(QStringLiteral(", "));
     const QString table = kind.table;
     const int ftype = kind.ftype;
-    d.query = [selectList, table, ftype, order](const report::Filters& f) {
+    const bool partner = kind.partner != Partner::None;
+    const QString key = kind.keyColumn;
+    d.query = [selectList, table, ftype, finderOrder, partner, key](const report::Filters& f) {
+        // By day (the finder's newest first), a day's by partner in name
+        // order (NULL and '' one empty name), then by bill: one order on
+        // both engines.
+        const QString direction = finderOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        QStringList order{QStringLiteral("fdate") + direction};
+        if (partner)
+            order << sql::byName(QStringLiteral("COALESCE(fcs, '')"));
+        order << key + direction;
         return report::SelectBuilder(selectList.isEmpty() ? QStringLiteral("''") : selectList, table)
             .where(QStringLiteral("ftype = :ftype"), {{QStringLiteral("ftype"), ftype}})
             .days(QStringLiteral("fdate"), f.from, f.to)
-            .orderBy(order)
+            .orderBy(order.join(QStringLiteral(", ")))
             .query();
     };
     return d;

@@ -71,8 +71,11 @@ bool PagedRun::readRuns(const PagedStatement& st, const CountPlan& plan, Tally& 
 {
     const bool byName = ledByNames(st);
     QStringList select;
-    for (const QString& o : std::as_const(plan.runs))
-        select << orderedColumn(o);
+    for (const QString& o : std::as_const(plan.runs)) {
+        // A name's tie-break orders the same column again.
+        if (const QString column = orderedColumn(o); !select.contains(column))
+            select << column;
+    }
     const QString groupBy = select.join(QStringLiteral(", "));
     select << QStringLiteral("COUNT(*) AS merlo_lines")
            << QStringLiteral("MAX(%1) AS merlo_last").arg(st.items[st.keyItem]) << shownSumItems(st, tally);

@@ -86,6 +86,14 @@ SelectBuilder& SelectBuilder::contains(const QString& column, const QString& tex
     return where(sql::ciLike(column, param), {{param, sql::ContainsPattern(t)}});
 }
 
+SelectBuilder& SelectBuilder::named(const QString& column, const QString& name)
+{
+    if (name.isEmpty())
+        return where(salemonthsums::EmptyNameOf(column) + QStringLiteral(" = ''"));
+    const QString param = QStringLiteral("n%1").arg(m_params++);
+    return where(QStringLiteral("%1 = :%2").arg(column, param), {{param, name}});
+}
+
 SelectBuilder& SelectBuilder::groupBy(const QString& list)
 {
     m_groupBy = list;
@@ -182,7 +190,7 @@ Query MergedPerProduct(const Query& units)
     for (const char* n : {"fname", "fxinghao", "fguige"})
         names << salemonthsums::EmptyNameOf(QStringLiteral("u.") + QLatin1String(n));
     return MergedPerName(units, {QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
-                         sql::byGoodsNames({names[0], names[1]}) + QStringLiteral(", %1 ASC").arg(names[2]));
+                         sql::byGoodsNames(names));
 }
 
 Query SelectBuilder::queryInNameOrder(const QList<sql::OrderTerm>& terms) const

@@ -34,6 +34,9 @@ public:
     // literally); an empty text adds no condition, so rows whose column is
     // empty or missing still count.
     SelectBuilder& contains(const QString& column, const QString& text);
+    // The column is the name, as a summary merged its rows: the empty name
+    // is NULL and '' alike; a given name is matched where its index finds it.
+    SelectBuilder& named(const QString& column, const QString& name);
     SelectBuilder& groupBy(const QString& list);
     SelectBuilder& orderBy(const QString& list);
     // Query::orderIndexed: an index serves the order and the narrow columns.

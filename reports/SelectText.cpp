@@ -68,7 +68,8 @@ bool isBareColumn(const QString& item)
 std::optional<OrderTerm> orderTerm(const QString& item)
 {
     static const QRegularExpression term(
-        QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+COLLATE\\s+(?:\"([^\"]+)\"|(\\w+)))?(?:\\s+(ASC|DESC))?\\s*$"),
+        QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+COLLATE\\s+(?:\"([^\"]+)\"|(\\w+)))?(?:\\s+(ASC|DESC))?"
+                       "(?:\\s+NULLS\\s+(?:FIRST|LAST))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     // A name's order on PostgreSQL sorts the column's sort form.
     const QRegularExpressionMatch m = term.match(sql::withoutSortForm(item));

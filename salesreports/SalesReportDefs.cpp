@@ -289,9 +289,7 @@ Definition keyDetail(Key key, Source source)
     const QString k = KeyColumn(key);
     const QList<Column> columns = source == Source::Sales ? saleDetailColumns(key) : orderDetailColumns();
     Definition d = detail(QStringLiteral("KeyDetail_%1_%2").arg(k, tableOf(source)), source, columns,
-                          [k](SelectBuilder& b, const Filters& f) {
-                              b.where(k + QStringLiteral(" = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
-                          });
+                          [k](SelectBuilder& b, const Filters& f) { b.named(k, f.words.trimmed()); });
     return d;
 }
 
@@ -333,11 +331,10 @@ Definition productSummary(Source source)
 Definition productDetail(Source source)
 {
     const QList<Column> columns = source == Source::Sales ? saleDetailColumns(Key::Customer) : orderDetailColumns();
-    return detail(QStringLiteral("ProductDetail_") + tableOf(source), source, columns,
-                  [](SelectBuilder& b, const Filters& f) {
-                      b.where(QStringLiteral("fxinghao = :xh AND fguige = :gg"),
-                              {{QStringLiteral("xh"), extra(f, "xinghao")}, {QStringLiteral("gg"), extra(f, "guige")}});
-                  });
+    return detail(
+        QStringLiteral("ProductDetail_") + tableOf(source), source, columns, [](SelectBuilder& b, const Filters& f) {
+            b.named(QStringLiteral("fxinghao"), extra(f, "xinghao")).named(QStringLiteral("fguige"), extra(f, "guige"));
+        });
 }
 
 report::Grouping groupOf(const QStringList& keys, const QString& captionField, const QString& caption)
@@ -410,8 +407,8 @@ Definition crossStatistics(bool customerFirst)
             // Tens of thousands of grouped rows over a few hundred names.
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
                 .queryInNameOrder({customerTerm(), Term::goods(QStringLiteral("fname")),
-                                   Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
-                                   Term::plain(QStringLiteral("funit"))});
+                                   Term::goods(QStringLiteral("fxinghao")), Term::goods(QStringLiteral("fguige")),
+                                   Term::goods(QStringLiteral("funit"))});
         };
     } else {
         d.query = [](const Filters& f) {
@@ -420,7 +417,7 @@ Definition crossStatistics(bool customerFirst)
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
                 .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
-                                   Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),
+                                   Term::goods(QStringLiteral("fguige")), Term::goods(QStringLiteral("funit")),
                                    customerTerm()});
         };
     }

@@ -111,21 +111,11 @@ Definition materialPurchase()
         return report::MergedPerName(
             b.groupBy(QStringLiteral("fname, fxinghao, fguige")).query(),
             {QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
-            sql::byGoodsNames({merged(QStringLiteral("fname")), merged(QStringLiteral("fxinghao"))}) + QStringLiteral(", ")
-                + merged(QStringLiteral("fguige")),
+            sql::byGoodsNames({merged(QStringLiteral("fname")), merged(QStringLiteral("fxinghao")),
+                               merged(QStringLiteral("fguige"))}),
             kSummed);
     };
     return d;
-}
-
-// A detail's lines of one name as its summary merged them: the empty name
-// is NULL and '' alike; a given name is matched where its index finds it.
-void nameIs(SelectBuilder& b, const QString& column, const QString& name)
-{
-    if (name.isEmpty())
-        b.where(salemonthsums::EmptyNameOf(column) + QStringLiteral(" = ''"));
-    else
-        b.where(QStringLiteral("%1 = :%1").arg(column), {{column, name}});
 }
 
 // The twenty columns of both detail lists.
@@ -188,7 +178,7 @@ const Definition& SupplierSupplyDetail()
 {
     return cached(2, [] {
         return purchaseDetail(QStringLiteral("SupplierSupplyDetail"), [](SelectBuilder& b, const Filters& f) {
-            nameIs(b, QStringLiteral("fcs"), f.words.trimmed());
+            b.named(QStringLiteral("fcs"), f.words.trimmed());
         });
     });
 }
@@ -202,8 +192,7 @@ const Definition& MaterialPurchaseDetail()
 {
     return cached(4, [] {
         return purchaseDetail(QStringLiteral("MaterialPurchaseDetail"), [](SelectBuilder& b, const Filters& f) {
-            nameIs(b, QStringLiteral("fxinghao"), extra(f, "xinghao"));
-            nameIs(b, QStringLiteral("fguige"), extra(f, "guige"));
+            b.named(QStringLiteral("fxinghao"), extra(f, "xinghao")).named(QStringLiteral("fguige"), extra(f, "guige"));
         });
     });
 }

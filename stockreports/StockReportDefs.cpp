@@ -40,12 +40,21 @@ SelectBuilder& itemFilters(SelectBuilder& b, const Filters& f)
     return b;
 }
 
-// Items in model and specification order on both engines (a missing value
-// sorts as an empty one), models and names in pinyin order.
+// `columns` in name order on both engines, each a goods text (a missing
+// value sorts as an empty one).
+QString textOrder(const QStringList& columns)
+{
+    QStringList texts;
+    for (const QString& c : columns)
+        texts << QStringLiteral("COALESCE(%1, '')").arg(c);
+    return sql::byGoodsNames(texts);
+}
+
+// Items in model, specification, name and unit order.
 QString itemOrder()
 {
-    return sql::byGoodsName(QStringLiteral("COALESCE(fxinghao, '')")) + QStringLiteral(", COALESCE(fguige, ''), ")
-           + sql::byGoodsName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(", COALESCE(funit, '')");
+    return textOrder(
+        {QStringLiteral("fxinghao"), QStringLiteral("fguige"), QStringLiteral("fname"), QStringLiteral("funit")});
 }
 
 double cellNumber(const QString& cell)
@@ -373,12 +382,12 @@ Definition stockFlow(int typeId)
         if (colour) {
             groups += QStringLiteral(", fcolor");
             select += QStringLiteral(", fcolor");
-            order += QStringLiteral(", COALESCE(fcolor, '')");
+            order += QStringLiteral(", ") + textOrder({QStringLiteral("fcolor")});
         }
         if (place) {
             groups += QStringLiteral(", fstock, fstockplace");
             select += QStringLiteral(", fstock, fstockplace");
-            order += QStringLiteral(", COALESCE(fstock, ''), COALESCE(fstockplace, '')");
+            order += QStringLiteral(", ") + textOrder({QStringLiteral("fstock"), QStringLiteral("fstockplace")});
         }
         // The ticked kinds; none (or none that reads as a kind): the
         // statistics' own kind.

@@ -27,7 +27,7 @@ QString column(const char* name)
 // (NULL for a row with one) under the Chinese collation.
 QString formWithoutReading(const QSqlDatabase& db, const Kept& k, const QString& alias)
 {
-    QString form = sql::byName(db, alias + column(k.name), k.kind);
+    QString form = sql::bySortForm(db, alias + column(k.name), k.kind);
     QString collation;
     if (const qsizetype at = form.lastIndexOf(QLatin1String(" COLLATE ")); at >= 0) {
         collation = form.mid(at);

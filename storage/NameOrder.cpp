@@ -226,12 +226,56 @@ QString byGoodsName(const QString& expression)
     return byKind(expression, NameKind::Goods);
 }
 
-QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
+QString bySortForm(const QSqlDatabase& db, const QString& expression, NameKind kind)
 {
     if (dialectOf(db) == Dialect::SQLite)
         return QStringLiteral("%1 COLLATE %2")
             .arg(expression, QLatin1String(kind == NameKind::Goods ? kGoodsCollation : kNameCollation));
     return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression, kind)) : expression;
+}
+
+QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
+{
+    const QString term = bySortForm(db, expression, kind);
+    if (dialectOf(db) == Dialect::SQLite)
+        return term;
+    // The server sorts a missing name last, SQLite first: first on both.
+    if (term == expression)
+        return term + QStringLiteral(" NULLS FIRST");
+    // Names of one sort form (长兴 and 常兴) tie on the server; the
+    // collation on SQLite puts them by their code, and so does the server
+    // then: the rows of two names never mix, and no tie is left to either.
+    return term + QStringLiteral(" NULLS FIRST, %1 COLLATE \"C\"").arg(expression);
+}
+
+QString Descending(const QString& terms)
+{
+    // Split at the commas outside brackets and quotes (a sort form's texts
+    // are quoted, its functions bracketed).
+    QStringList out;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= terms.size(); ++i) {
+        const QChar c = i < terms.size() ? terms[i] : QLatin1Char(',');
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            // A missing name, first ascending, comes last descending.
+            static const QString nullsFirst = QStringLiteral(" NULLS FIRST");
+            QString term = terms.mid(start, i - start).trimmed();
+            const bool first = term.endsWith(nullsFirst);
+            if (first)
+                term.chop(nullsFirst.size());
+            out << term + (first ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"));
+            start = i + 1;
+        }
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 QString withoutSortForm(const QString& term)
@@ -279,9 +323,9 @@ QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms)
         with << QStringLiteral("%1 AS (SELECT merlo_v, dense_rank() OVER (ORDER BY %2) AS merlo_rank "
                                "FROM (SELECT DISTINCT %3 AS merlo_v FROM merlo_g) merlo_d)")
                     .arg(rank, byName(db, QStringLiteral("merlo_v"), *t.kind), t.expression);
-        // A NULL name finds no rank and sorts last, where its rank stands.
+        // A NULL name finds no rank and sorts first, as byName puts it.
         joins << QStringLiteral("LEFT JOIN %1 ON %1.merlo_v = %2").arg(rank, t.expression);
-        order << rank + QStringLiteral(".merlo_rank");
+        order << rank + QStringLiteral(".merlo_rank NULLS FIRST");
     }
     return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QStringLiteral("\nSELECT merlo_g.* FROM merlo_g ")
            + joins.join(QLatin1Char(' ')) + QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));

@@ -26,17 +26,24 @@ using names::NameKind;
 inline constexpr char kNameCollation[] = "merlo_pinyin";
 inline constexpr char kGoodsCollation[] = "merlo_pinyin_goods";
 
-// `expression` as an ORDER BY term that puts names of partners and people
-// in pinyin order on the default connection's engine (the expression alone
-// on a PostgreSQL server without ICU; SQLite's before any connection is
-// open).
+// `expression` as ORDER BY terms that put names of partners and people in
+// pinyin order on the default connection's engine (the expression alone on
+// a PostgreSQL server without ICU; SQLite's before any connection is open).
+// Total on both engines: names of one sort form go by their code, on
+// PostgreSQL through a second term; a missing name (NULL) first, as SQLite
+// sorts it. Reversed by Descending, never by a DESC after them.
 QString byName(const QString& expression);
 QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind = NameKind::Person);
+// The first of those terms alone: the sort form under the collation, which
+// leaves names of one sort form tied on PostgreSQL.
+QString bySortForm(const QSqlDatabase& db, const QString& expression, NameKind kind);
 // The same for names of goods: a product's name or model.
 QString byGoodsName(const QString& expression);
 // Several terms of goods, joined with commas: names each in pinyin order,
 // in turn (product name, then model).
 QString byGoodsNames(const QStringList& expressions);
+// The terms of an order list (byName's) each descending.
+QString Descending(const QString& terms);
 // An order term byName gave on PostgreSQL with the expression bare again
 // ("fcs COLLATE \"zh-x-icu\" DESC"), for readers of an order that want the
 // column it sorts by; any other term as it is.
@@ -60,9 +67,9 @@ QString OrderList(const QList<OrderTerm>& terms);
 // `grouped` (a SELECT without ORDER BY) in the order of `terms`. On SQLite
 // the ORDER BY of OrderList. On PostgreSQL a sort form is worked out once a
 // distinct name of the result, not once a row: each name term's names are
-// ranked among themselves by their sort forms (equal forms one rank, a NULL
-// name last), and the rows sorted by those ranks and the other terms, which
-// is the order OrderList gives.
+// ranked among themselves by their sort forms (names of equal forms by their
+// code, a NULL name first), and the rows sorted by those ranks and the other
+// terms, which is the order OrderList gives.
 QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms);
 
 // The names of the shown partners of one kind (FTYPE bound as :t, 客户 or

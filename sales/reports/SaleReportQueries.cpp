@@ -96,17 +96,18 @@ QString sums()
 }
 
 // The sums of every customer and number over all time (fcs, fno, famount,
-// flirun), a number never written and an empty one one row. With filters:
-// the customer text picks the lines.
+// flirun), a name or number never written and an empty one one row. With
+// filters: the customer text picks the lines.
 // SQLite groups by sorting: the lines are grouped first in the order of the
 // index led by customer, contract, invoice number and invoicing, and only
 // those few rows by the number as shown, so no line is sorted. PostgreSQL
-// groups by hashing: the lines by the number as shown at once, which spares
-// it the second grouping.
+// groups by hashing: the lines by the customer and the number as shown at
+// once, read from that index alone. The few rows are then merged per name
+// and number as shown.
 Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
 {
     const bool hashed = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
-    const QString shown = QStringLiteral("COALESCE(%1, '')").arg(numberField);
+    const QString shown = salemonthsums::EmptyNameOf(numberField);
     SelectBuilder b(QStringLiteral("fcs, %1 AS fno, %2 AS famount, ")
                             .arg(hashed ? shown : numberField, sql::ExactSum(dialect(), QStringLiteral("famount")))
                         + profitSum(),
@@ -115,24 +116,26 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
         customerAndState(b, *f, Days::None);
     else
         b.where(funclib::notVoid());
-    if (hashed)
-        return b.groupBy(QStringLiteral("fcs, ") + shown).query();
-
-    static const QStringList indexOrder = {QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
-                                           QStringLiteral("finvoice")};
     QStringList keys{QStringLiteral("fcs")};
-    for (const QString& k : indexOrder) {
-        keys << k;
-        if (k == numberField)
-            break;
+    if (hashed) {
+        keys << shown;
+    } else {
+        for (const QString& k :
+             {QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"), QStringLiteral("finvoice")}) {
+            keys << k;
+            if (k == numberField)
+                break;
+        }
     }
     const Query lines = b.groupBy(keys.join(QStringLiteral(", "))).query();
     Query q;
     q.binds = lines.binds;
-    q.statement = QStringLiteral("SELECT u.fcs AS fcs, COALESCE(u.fno, '') AS fno, %1 AS famount, %2 AS flirun FROM (")
-                      .arg(sql::ExactSum(dialect(), QStringLiteral("u.famount")),
+    const QString cs = salemonthsums::EmptyNameOf(QStringLiteral("u.fcs"));
+    const QString no = salemonthsums::EmptyNameOf(QStringLiteral("u.fno"));
+    q.statement = QStringLiteral("SELECT %1 AS fcs, %2 AS fno, %3 AS famount, %4 AS flirun FROM (")
+                      .arg(cs, no, sql::ExactSum(dialect(), QStringLiteral("u.famount")),
                            sql::ExactSum(dialect(), QStringLiteral("u.flirun")))
-                  + lines.statement + QStringLiteral(") u GROUP BY u.fcs, COALESCE(u.fno, '')");
+                  + lines.statement + QStringLiteral(") u GROUP BY %1, %2").arg(cs, no);
     return q;
 }
 
@@ -249,10 +252,11 @@ void customerSummary(Definition& d)
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("fcs, ") + sums(), QStringLiteral("cqsalebill"));
-        return customerAndState(b, f, Days::EachRow)
-            .groupBy(QStringLiteral("fcs"))
-            .orderBy(sql::byName(QStringLiteral("fcs")))
-            .query();
+        // Grouped in the index's order, then NULL and '' merged into one
+        // empty name, first on both engines, then in pinyin order.
+        return report::MergedPerName(customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fcs")).query(),
+                                     {QStringLiteral("fcs")},
+                                     sql::byName(salemonthsums::EmptyNameOf(QStringLiteral("u.fcs"))));
     };
 }
 
@@ -306,8 +310,8 @@ void customerProductSummary(Definition& d)
         return customerWords(b, f)
             .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
             .queryInNameOrder({Term::person(QStringLiteral("fcs")), Term::goods(QStringLiteral("fname")),
-                               Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
-                               Term::plain(QStringLiteral("funit"))});
+                               Term::goods(QStringLiteral("fxinghao")), Term::goods(QStringLiteral("fguige")),
+                               Term::goods(QStringLiteral("funit"))});
     };
 }
 
@@ -347,7 +351,7 @@ void productCustomerSummary(Definition& d)
         return customerWords(b, f)
             .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
             .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
-                               Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),
+                               Term::goods(QStringLiteral("fguige")), Term::goods(QStringLiteral("funit")),
                                Term::person(QStringLiteral("fcs"))});
     };
 }
@@ -396,7 +400,8 @@ void numberSummary(Definition& d, bool contract)
             q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
             q.binds.insert(QStringLiteral("cs"), containing(f.words));
         }
-        q.statement += QStringLiteral(" ORDER BY ") + sql::byName(QStringLiteral("g.fcs")) + QStringLiteral(", g.fno");
+        q.statement += QStringLiteral(" ORDER BY ") + sql::byName(QStringLiteral("g.fcs")) + QStringLiteral(", ")
+                       + sql::byGoodsName(QStringLiteral("g.fno"));
         return q;
     };
 }
@@ -420,7 +425,7 @@ void customerInvoicingSummary(Definition& d)
         q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
                                      "n.flirun AS flirun FROM (")
                       + q.statement + QStringLiteral(") n ORDER BY ") + sql::byName(QStringLiteral("n.fcs"))
-                      + QStringLiteral(", n.fno");
+                      + QStringLiteral(", ") + sql::byGoodsName(QStringLiteral("n.fno"));
         return q;
     };
 }
@@ -497,7 +502,7 @@ Definition receivables(bool byContract)
                     "(SELECT %2 FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
                     "AS fmoney FROM (")
                     .arg(funclib::notVoid(QStringLiteral("m")), sql::ExactSum(QStringLiteral("m.famount")))
-                + q.statement + QStringLiteral(") n ORDER BY 1");
+                + q.statement + QStringLiteral(") n ORDER BY ") + sql::byGoodsName(QStringLiteral("n.fcontractno"));
             return q;
         };
     } else {

@@ -53,10 +53,12 @@ QStringList unregisteredAccounts(const QString& table, const QString& only)
 {
     const QString statement =
         QStringLiteral(
-            "SELECT DISTINCT b.faccount FROM %1 b WHERE %2 AND b.faccount IS NOT NULL AND b.faccount <> '' "
-            "AND NOT EXISTS (SELECT 1 FROM cqcwaccount c WHERE c.FACCOUNT = b.faccount)%3 ORDER BY b.faccount")
+            "SELECT b.faccount FROM %1 b WHERE %2 AND b.faccount IS NOT NULL AND b.faccount <> '' "
+            "AND NOT EXISTS (SELECT 1 FROM cqcwaccount c WHERE c.FACCOUNT = b.faccount)%3 GROUP BY b.faccount "
+            "ORDER BY %4")
             .arg(table, funclib::notVoid(QStringLiteral("b")),
-                 only.isEmpty() ? QString() : QStringLiteral(" AND b.faccount = :a"));
+                 only.isEmpty() ? QString() : QStringLiteral(" AND b.faccount = :a"),
+                 sql::byGoodsName(QStringLiteral("b.faccount")));
     QSqlQuery q = only.isEmpty() ? sql::exec(statement) : sql::exec(statement, {{QStringLiteral("a"), only}});
     QStringList out;
     while (q.next())
@@ -212,8 +214,7 @@ Definition voucherList(Voucher kind, GroupBy by)
         b.where(QStringLiteral("ftype = %1").arg(int(kind)));
         b.days(QStringLiteral("FDate"), f.from, f.to);
         // The statistics' row of the empty name lists the rows of NULL and ''.
-        b.where(salemonthsums::EmptyNameOf(group) + QStringLiteral(" = :key"),
-                {{QStringLiteral("key"), f.words.trimmed()}});
+        b.named(group, f.words.trimmed());
         return b.orderBy(QStringLiteral("FDate ASC, FItemID ASC")).query();
     };
     return d;

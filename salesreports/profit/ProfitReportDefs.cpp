@@ -112,7 +112,7 @@ Definition salesProfit()
             + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
             + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
             + QStringLiteral(" GROUP BY %1) u GROUP BY %2) m ORDER BY ").arg(keys, merged.join(QStringLiteral(", ")))
-            + sql::byGoodsName(QStringLiteral("fxinghao")) + QStringLiteral(", fguige, funit");
+            + sql::byGoodsNames(report::Columns(keys));
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
         sql::bindDayRange(q.binds, QStringLiteral("t"), f.from, f.to);
         return q;
@@ -271,7 +271,7 @@ Definition commissionDetail()
                            "LEFT JOIN cqproduct rp ON rp.FModelID = r.rate_id"));
         b.where(funclib::notVoid());
         b.days(QStringLiteral("FDate"), f.from, f.to);
-        b.where(QStringLiteral("fyewuyuan = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
+        b.named(QStringLiteral("fyewuyuan"), f.words.trimmed());
         return b.orderBy(QStringLiteral("FDate ASC, FInterID ASC, FEntryID ASC")).query();
     };
     return d;
@@ -284,10 +284,11 @@ QString abcKeyList(AbcKey key)
     return key == AbcKey::Customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao, fguige");
 }
 
-// The ties by their merged names, the empty name first.
+// The ties by their merged names in name order, the empty name first.
 QString abcTieOrder(AbcKey key)
 {
-    return key == AbcKey::Customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao, fguige");
+    return key == AbcKey::Customer ? sql::byName(QStringLiteral("fcs"))
+                                   : sql::byGoodsNames({QStringLiteral("fxinghao"), QStringLiteral("fguige")});
 }
 
 QString share(double running, double grand)

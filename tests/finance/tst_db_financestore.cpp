@@ -142,6 +142,7 @@ private slots:
     void paymentWritesItsSeventeenColumns();
     void recentListListsVoidAndAbsoluteAmounts();
     void recentListSumReadsLikeTheAmounts();
+    void recentListTiesGoByNameThenBill();
     void receiptLookups();
     void paymentLookups();
     void finderDeleteOfReceipts();
@@ -638,14 +639,15 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     QCOMPARE(t.rows.size(), 4); // three receipts and the footer
     const auto dump = report::Dump(t, {QStringLiteral("FInterID"), QStringLiteral("fcs"), QStringLiteral("famount")});
     QCOMPARE(dump[0], QStringList({"D", "1", "3", "丙", "20.00"}));
-    // Same day: by customer name (乙 sorts before 甲).
-    QCOMPARE(dump[1], QStringList({"D", "2", "1", "乙", "300.00"}));
-    QCOMPARE(dump[2], QStringList({"D", "3", "2", "甲", "50.00"}));
+    // Same day: by customer name as read (甲, jia, before 乙, yi).
+    QCOMPARE(dump[1], QStringList({"D", "2", "2", "甲", "50.00"}));
+    QCOMPARE(dump[2], QStringList({"D", "3", "1", "乙", "300.00"}));
     // The void receipt is listed but summed nowhere.
     QCOMPARE(amount(t.cell(3, QStringLiteral("famount"))), 320.0);
-    // The finder lists newest first.
+    // The finder lists newest first, a day's customers still by name.
     const report::Table newest = report::Run(RecentList(SaleReceipt(), true), f, report::Patterns{});
-    QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("1"));
+    QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("2"));
+    QCOMPARE(newest.cell(1, QStringLiteral("FInterID")), QStringLiteral("1"));
     QCOMPARE(newest.cell(2, QStringLiteral("FInterID")), QStringLiteral("3"));
     // A range without receipts: one empty row, a footer of 0.
     f.from = f.to = QDate(2023, 1, 1);
@@ -709,6 +711,27 @@ void TestFinanceStore::recentListSumReadsLikeTheAmounts()
             const report::Table e = report::Run(RecentList(ExpenseVoucher(), finderOrder), f, p);
             QCOMPARE(e.footer().cells.value(e.fieldIndex(QStringLiteral("famount"))), QString::fromLatin1(c.expenses));
         }
+    }
+}
+
+// Receipts of one day: by customer, a NULL and an empty one as one empty
+// name first, then by bill (the finder's newest first): one order on both
+// engines, none left to either.
+void TestFinanceStore::recentListTiesGoByNameThenBill()
+{
+    for (const int id : {5, 3})
+        money(QStringLiteral("cqsaleshoukuan"), id, 1, QStringLiteral("甲"), 10);
+    for (const int id : {6, 4})
+        money(QStringLiteral("cqsaleshoukuan"), id, 1, QStringLiteral(""), 10);
+    sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET fcs = NULL WHERE FInterID = 6"));
+    report::Filters f;
+    f.from = f.to = QDate(2024, 5, 10);
+    for (const bool finderOrder : {false, true}) {
+        const report::Table t = report::Run(RecentList(SaleReceipt(), finderOrder), f, report::Patterns{});
+        QStringList ids;
+        for (int r = 0; r + 1 < t.rows.size(); ++r)
+            ids << t.cell(r, QStringLiteral("FInterID"));
+        QCOMPARE(ids, finderOrder ? QStringList({"6", "4", "5", "3"}) : QStringList({"4", "6", "3", "5"}));
     }
 }
 

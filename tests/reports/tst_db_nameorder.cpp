@@ -76,7 +76,7 @@ private slots:
         sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
                                  "VALUES (902, 1, '北方电线', '客户', 0)"));
         q = sql::exec(QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = '客户' ORDER BY ")
-                      + sql::byName(QStringLiteral("fname")) + QStringLiteral(" DESC"));
+                      + sql::Descending(sql::byName(QStringLiteral("fname"))));
         QStringList descending = kInPinyinOrder;
         descending.insert(1, QStringLiteral("北方电线"));
         std::reverse(descending.begin(), descending.end());
@@ -140,7 +140,7 @@ private slots:
         QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("读音")}});
         QCOMPARE(column(q), asRead);
         q = sql::exec(QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = '读音' ORDER BY ")
-                      + sql::byName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(" DESC"));
+                      + sql::Descending(sql::byName(QStringLiteral("COALESCE(fname, '')"))));
         QStringList descending = asRead;
         std::reverse(descending.begin(), descending.end());
         QCOMPARE(column(q), descending);
@@ -193,7 +193,8 @@ private slots:
     {
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("bare");
-        const QString pg = sql::byName(QStringLiteral("p.fcs"));
+        // One term of the order: byName's first.
+        const QString pg = sql::bySortForm(sql::defaultDb(), QStringLiteral("p.fcs"), NameKind::Person);
         QTest::newRow("name order") << pg
                                     << QStringLiteral("p.fcs") + pg.mid(pg.lastIndexOf(QLatin1String(" COLLATE")));
         QTest::newRow("name order, descending")
@@ -219,7 +220,7 @@ private slots:
     // A grouped list put in name order by ranks of its distinct names gives
     // its rows exactly as the order by each row's names does: names of
     // several readings, two names of one sort form (长沙 reads as 常沙:
-    // their rows go by the next term, as one name's), an empty and a NULL
+    // each name's rows together, by the names' code), an empty and a NULL
     // customer, products without a name.
     void rankedOrderIsTheNamesOrder()
     {

@@ -255,7 +255,8 @@ void TestProfitMoneyWindows::abcDirectionHidesThePair()
     QVERIFY(colWidth(*w.advgrid, "frunamountrate") > 0);
     w.rbqty->setChecked(true);
     w.sbsearchClick();
-    QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"乙", "甲", "丙", "合计"}));
+    // Equal quantities by name: 甲 (jia) before 乙 (yi).
+    QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"甲", "乙", "丙", "合计"}));
     QCOMPARE(columnOf(*w.advgrid, "fclass"), (QStringList{"A", "C", "C", ""}));
     QCOMPARE(colWidth(*w.advgrid, "frunamount"), 0);
     QVERIFY(colWidth(*w.advgrid, "frunqtyrate") > 0);

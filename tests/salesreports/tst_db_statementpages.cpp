@@ -563,14 +563,14 @@ void TestStatementPages::customersInNameOrder()
     const report::Definition& def = salesrpt::Statement();
     const report::Filters f = wholeYear ? year(words) : may(words);
 
-    // No customer: first where SQLite sorts, last where PostgreSQL does.
+    // No customer: first on both engines.
     QStringList expected;
     for (const QString& name : kCustomersByName) {
         if (name.contains(words))
             expected << name;
     }
     if (words.isEmpty())
-        lite ? expected.prepend(QString()) : expected.append(QString());
+        expected.prepend(QString());
 
     const report::Table whole = report::Run(def, f, patterns());
     const int customerAt = whole.fieldIndex(QStringLiteral("fcs"));
