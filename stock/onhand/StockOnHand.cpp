@@ -1,5 +1,6 @@
 #include "StockOnHand.h"
 
+#include "DistinctNames.h"
 #include "ExactDecimal.h"
 #include "ExactSums.h"
 #include "NumberFormat.h"
@@ -530,14 +531,11 @@ QStringList Specs(const QSqlDatabase& db)
 
 QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)
 {
+    // The models are walked off their index and tested here (a part of a
+    // model cannot be sought), then the specifications of each kept one.
     const QString m = model.trimmed();
-    const QString test = fuzzy ? ciLikeFor(sql::dialectOf(db), QStringLiteral("fxinghao"), QStringLiteral("m"))
-                               : sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"));
-    return list(
-        db,
-        QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige")
-            .arg(test),
-        {{QStringLiteral("m"), fuzzy ? sql::ContainsPattern(m) : m}});
+    return sql::DistinctWithin(db, QStringLiteral("cqstockbill"), QStringLiteral("fxinghao"),
+                               fuzzy ? sql::Containing(m) : sql::EqualIgnoringCase(m), QStringLiteral("fguige"));
 }
 
 QStringList Warehouses(const QSqlDatabase& db)
