@@ -72,13 +72,19 @@ QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const Q
         if (keep(value))
             kept << value;
     }
-    // Each kept value's own walk, many in one statement: a seek for the
-    // first value of `column` under it, then one for each next.
+    return DistinctWithin(db, table, by, kept, column, kind);
+}
+
+QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const QString& by, const QStringList& values,
+                           const QString& column, std::optional<NameKind> kind)
+{
+    // Each value's own walk, many in one statement: a seek for the first
+    // value of `column` under it, then one for each next.
     QList<QByteArray> found;
-    for (qsizetype from = 0; from < kept.size(); from += kKeptPerStatement) {
+    for (qsizetype from = 0; from < values.size(); from += kKeptPerStatement) {
         Binds binds;
-        const QString marks =
-            bindList(binds, QStringLiteral("k"), kept.mid(from, kKeptPerStatement), QStringLiteral("(CAST(%1 AS TEXT))"));
+        const QString marks = bindList(binds, QStringLiteral("k"), values.mid(from, kKeptPerStatement),
+                                       QStringLiteral("(CAST(%1 AS TEXT))"));
         QSqlQuery q = exec(
             db,
             QStringLiteral("WITH RECURSIVE merlo_k(a) AS (VALUES %1), merlo_v(a, x) AS ("

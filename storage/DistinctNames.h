@@ -43,6 +43,9 @@ KeepValue EqualIgnoringCase(const QString& text);
 // plain order (by UTF-8 bytes, as SQLite's own order puts them) without one.
 QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const QString& by, const KeepValue& keep,
                            const QString& column, std::optional<names::NameKind> kind = std::nullopt);
+// The same within rows whose `by` is one of `values` exactly.
+QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const QString& by, const QStringList& values,
+                           const QString& column, std::optional<names::NameKind> kind = std::nullopt);
 
 // The non-empty values of `column` once, in name order of `kind` or their
 // plain order, from the index kept for the non-empty ones.
