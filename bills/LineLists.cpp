@@ -124,8 +124,8 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
                 [&](const QSqlDatabase& db) { return sql::DistinctNonEmpty(db, source, QStringLiteral("fguige")); });
         if (lines)
             return walked([&](const QSqlDatabase& db) {
-                return sql::DistinctWithin(db, source, QStringLiteral("fxinghao"), sql::EqualIgnoringCase(m),
-                                           QStringLiteral("fguige"));
+                return sql::DistinctWithinIgnoringCase(db, source, QStringLiteral("fxinghao"), m,
+                                                       QStringLiteral("fguige"));
             });
         if (m.isEmpty())
             return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 ORDER BY fguige").arg(source));

@@ -16,6 +16,31 @@ namespace {
 // either engine's limit on bound values.
 constexpr qsizetype kKeptPerStatement = 400;
 
+// Spellings of a text in other letter cases sought one by one, at most: a
+// text of more letters walks the values instead.
+constexpr qsizetype kMostSpellings = 256;
+
+// `text` with each letter as typed, in lower and in upper case; empty when
+// there would be more than kMostSpellings.
+QStringList spellings(const QString& text)
+{
+    QStringList out{QString()};
+    for (const QChar c : text) {
+        QList<QChar> forms{c};
+        for (const QChar f : {c.toLower(), c.toUpper()})
+            if (!forms.contains(f))
+                forms << f;
+        if (out.size() * forms.size() > kMostSpellings)
+            return {};
+        QStringList next;
+        for (const QString& head : out)
+            for (const QChar f : forms)
+                next << head + f;
+        out = next;
+    }
+    return out;
+}
+
 QStringList inOrder(QList<QByteArray> found, std::optional<NameKind> kind)
 {
     if (kind)
@@ -58,11 +83,6 @@ KeepValue Containing(const QString& text)
     return [text](const QString& v) { return v.contains(text, Qt::CaseInsensitive); };
 }
 
-KeepValue EqualIgnoringCase(const QString& text)
-{
-    return [text](const QString& v) { return v.compare(text, Qt::CaseInsensitive) == 0; };
-}
-
 QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const QString& by, const KeepValue& keep,
                            const QString& column, std::optional<NameKind> kind)
 {
@@ -97,6 +117,16 @@ QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const Q
         found = read(q, std::move(found));
     }
     return inOrder(std::move(found), kind);
+}
+
+QStringList DistinctWithinIgnoringCase(const QSqlDatabase& db, const QString& table, const QString& by,
+                                       const QString& text, const QString& column, std::optional<NameKind> kind)
+{
+    if (const QStringList each = spellings(text); !each.isEmpty())
+        return DistinctWithin(db, table, by, each, column, kind);
+    return DistinctWithin(
+        db, table, by, [text](const QString& v) { return v.compare(text, Qt::CaseInsensitive) == 0; }, column,
+        kind);
 }
 
 QStringList DistinctNonEmpty(const QSqlDatabase& db, const QString& table, const QString& column,

@@ -33,8 +33,6 @@ using KeepValue = std::function<bool(const QString&)>;
 // Values holding `text` in any letter case (a name containing the typed
 // text), as UPPER(x) LIKE UPPER('%text%') tests.
 KeepValue Containing(const QString& text);
-// Values equal to `text` in any letter case, as UPPER(x) = UPPER(text).
-KeepValue EqualIgnoringCase(const QString& text);
 
 // The non-empty values of `column` among the rows of `table` whose text
 // column `by` holds a value `keep` takes, each once: `by`'s values walked
@@ -46,6 +44,13 @@ QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const Q
 // The same within rows whose `by` is one of `values` exactly.
 QStringList DistinctWithin(const QSqlDatabase& db, const QString& table, const QString& by, const QStringList& values,
                            const QString& column, std::optional<names::NameKind> kind = std::nullopt);
+// The same within rows whose `by` equals `text` in any letter case, as
+// UPPER(by) = UPPER(text): each spelling of it sought (every letter as
+// typed, in lower and in upper case), or, for a text of too many letters,
+// `by`'s values walked and tested.
+QStringList DistinctWithinIgnoringCase(const QSqlDatabase& db, const QString& table, const QString& by,
+                                       const QString& text, const QString& column,
+                                       std::optional<names::NameKind> kind = std::nullopt);
 
 // The non-empty values of `column` once, in name order of `kind` or their
 // plain order, from the index kept for the non-empty ones.

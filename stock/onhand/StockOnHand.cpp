@@ -531,11 +531,13 @@ QStringList Specs(const QSqlDatabase& db)
 
 QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)
 {
-    // The models are walked off their index and tested here (a part of a
-    // model cannot be sought), then the specifications of each kept one.
+    // A part of a model cannot be sought: the models are walked off their
+    // index and tested here, then the specifications of each kept one.
     const QString m = model.trimmed();
-    return sql::DistinctWithin(db, QStringLiteral("cqstockbill"), QStringLiteral("fxinghao"),
-                               fuzzy ? sql::Containing(m) : sql::EqualIgnoringCase(m), QStringLiteral("fguige"));
+    const QString table = QStringLiteral("cqstockbill");
+    if (fuzzy)
+        return sql::DistinctWithin(db, table, QStringLiteral("fxinghao"), sql::Containing(m), QStringLiteral("fguige"));
+    return sql::DistinctWithinIgnoringCase(db, table, QStringLiteral("fxinghao"), m, QStringLiteral("fguige"));
 }
 
 QStringList Warehouses(const QSqlDatabase& db)

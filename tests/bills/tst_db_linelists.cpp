@@ -182,11 +182,11 @@ private slots:
         QTest::newRow("names") << "FNAME"
                                << ""
                                << "" << names << ""
-                               << QStringList{"长沙线", "护套线", "铜芯电缆", "铜芯线", "Abc线", "O%_线"};
+                               << QStringList{"长沙线", "护套线", "铜芯电缆", "铜芯线", "阻燃线", "Abc线", "O%_线"};
         QTest::newRow("every model") << "FXINGHAO"
                                      << ""
                                      << "" << models << ""
-                                     << QStringList{"abc", "bv", "BV", "BVR", "RVV", "X_1", "YJV", "ZR-BV"};
+                                     << QStringList{"abc", "bv", "BV", "BVR", "RVV", "X_1", "YJV", "ZR-BV", "ZR-YJV-AB", "ZR-YJV-ABCD"};
         QTest::newRow("models of names holding 铜芯")
             << "FXINGHAO"
             << "铜芯"
@@ -204,11 +204,19 @@ private slots:
             << "FGUIGE"
             << ""
             << "" << QStringLiteral("SELECT DISTINCT fguige FROM cqsalebill") << ""
-            << QStringList{"1", "10", "2.5", "3*4", "4", "6", "7", "8", "9"};
+            << QStringList{"1", "10", "11", "2.5", "3*4", "4", "5", "6", "7", "8", "9"};
         QTest::newRow("specifications of a model in any case")
             << "FGUIGE"
             << ""
             << "Bv" << specsOf << "Bv" << QStringList{"2.5", "4", "6"};
+        QTest::newRow("specifications of a model of eight letters, each spelling sought")
+            << "FGUIGE"
+            << ""
+            << "zr-yjv-ab" << specsOf << "zr-yjv-ab" << QStringList{"11"};
+        QTest::newRow("specifications of a model of more letters, the models walked")
+            << "FGUIGE"
+            << ""
+            << "zr-Yjv-abcd" << specsOf << "zr-Yjv-abcd" << QStringList{"5"};
         QTest::newRow("specifications of a model with letters of none")
             << "FGUIGE"
             << ""
@@ -241,7 +249,8 @@ private slots:
             {nullptr, "BV", "6", "Z厂", nullptr},     {"", "ZR-BV", nullptr, "", "加急"},
             {"O%_线", "X_1", "1", nullptr, nullptr},   {"长沙线", "BVR", "7", "远东厂", nullptr},
             {"Abc线", "abc", "10", nullptr, nullptr},  {"铜芯线", nullptr, "9", nullptr, nullptr},
-            {"铜芯线", "", "8", nullptr, nullptr},
+            {"铜芯线", "", "8", nullptr, nullptr},      {"阻燃线", "ZR-YJV-AB", "11", nullptr, nullptr},
+            {"阻燃线", "ZR-YJV-ABCD", "5", nullptr, nullptr},
         };
         int entry = 0;
         for (const Line& l : lines) {
