@@ -172,6 +172,8 @@ index UPPER(fcs),fdate
 index fcontractno
 index FInvoiceNo
 index faccount,fdate
+index fjingshou
+index fyewuyuan
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -190,6 +192,8 @@ index ftype,fdate
 index fcs,fdate
 index UPPER(fcs),fdate
 index faccount,fdate
+index fjingshou
+index fyewuyuan
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -207,6 +211,7 @@ index ftype,fstyle
 index ftype,fjingshou
 index FItemID where ftype = 1
 index FItemID where ftype = 2
+index fjingshou
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
