@@ -184,14 +184,13 @@ int rowsOf(const QString& statement, const Binds& binds = {})
     return n;
 }
 
-// A part of the most common name and the most common model, as a clerk types them.
-QString typedPart(const QString& column)
+// The most common value of a column: the name and model a line holds most often.
+QString commonest(const QString& column)
 {
-    const QString v =
-        sql::scalar(QStringLiteral("SELECT %1 FROM cqsalebill WHERE %1 <> '' GROUP BY %1 ORDER BY COUNT(*) DESC LIMIT 1")
-                        .arg(column))
-            .toString();
-    return v;
+    return sql::scalar(
+               QStringLiteral("SELECT %1 FROM cqsalebill WHERE %1 <> '' GROUP BY %1 ORDER BY COUNT(*) DESC LIMIT 1")
+                   .arg(column))
+        .toString();
 }
 
 void lineLists()
@@ -203,8 +202,8 @@ void lineLists()
     bills::BillSettings s;
     s.listSwitch = QStringLiteral("2");
     s.memoMemory = true;
-    const QString name = typedPart(QStringLiteral("fname"));
-    const QString model = typedPart(QStringLiteral("fxinghao"));
+    const QString name = commonest(QStringLiteral("fname"));
+    const QString model = commonest(QStringLiteral("fxinghao"));
     const QString namePart = name.left(std::max<qsizetype>(1, name.size() / 2));
     struct Case {
         const char* what;
@@ -216,6 +215,12 @@ void lineLists()
     const QList<Case> cases{
         {"names", "FNAME", {}, {}, QStringLiteral("SELECT DISTINCT fname FROM cqsalebill"), {}},
         {"models", "FXINGHAO", {}, {}, QStringLiteral("SELECT DISTINCT fxinghao FROM cqsalebill"), {}},
+        {"models of a whole name",
+         "FXINGHAO",
+         name,
+         {},
+         QStringLiteral("SELECT DISTINCT fxinghao FROM cqsalebill WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!'"),
+         {{QStringLiteral("n"), sql::ContainsPattern(name)}}},
         {"models of a typed name part",
          "FXINGHAO",
          namePart,
