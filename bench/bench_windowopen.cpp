@@ -12,6 +12,7 @@
 //   MERLO_BENCH_LISTS=0        no line lists
 
 #include "BenchKeptDb.h"
+#include "BenchMainWindow.h"
 #include "BenchWindow.h"
 #include "BillKinds.h"
 #include "BillSettings.h"
@@ -22,7 +23,6 @@
 #include "RegisterWindows.h"
 #include "Settings.h"
 #include "TestUsers.h"
-#include "UNILOGIN.h"
 #include "uniData.h"
 #include "WordSearch.h"
 #include "uniMain.h"
@@ -114,22 +114,17 @@ void closeAll(TfrmMain& main)
 
 bool login(TfrmMain& main)
 {
-    testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->clear();
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
+    if (!benchmain::LogIn(main))
+        return false;
+    // A large file is checked whole after the login; the windows come later.
     QElapsedTimer t;
     t.start();
-    main.show();
-    while (!(LoginOK && main.AutoShowTimer->isActive()) && t.elapsed() < 120000)
-        QTest::qWait(20);
-    main.TimerFirst->stop();
     while (frmData && dbfault::stillChecking(*frmData) && t.elapsed() < 300000)
         QTest::qWait(100);
     QTest::qWait(200);
+    // The check's end starts the first-use questions on a file used once before.
     main.TimerFirst->stop();
-    return LoginOK;
+    return true;
 }
 
 void windows(const QString& connection)
