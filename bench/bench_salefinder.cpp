@@ -44,16 +44,15 @@
 // bridge was on.
 
 #include "BenchKeptDb.h"
+#include "BenchMainWindow.h"
 #include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "LateCheck.h"
-#include "ModalDialogs.h"
 #include "OpenedWindow.h"
 #include "Permissions.h"
 #include "RegisterWindows.h"
 #include "Settings.h"
-#include "UNILOGIN.h"
 #include "ReportRunner.h"
 #include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
@@ -323,23 +322,12 @@ void fromMainWindow(const report::Filters& month, int runs, const QList<int>& sh
     settings::Write(settings::DataPath, ConnectionString);
     RegisterBuiltWindows();
     TfrmMain main;
-    testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->clear();
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
     QElapsedTimer t;
     t.start();
-    main.show();
-    // The start-up is done when its timers run.
-    while (!(LoginOK && main.AutoShowTimer->isActive()) && t.elapsed() < 120000)
-        QTest::qWait(20);
-    if (!LoginOK) {
+    if (!benchmain::LogIn(main)) {
         std::printf("main window: the login failed\n");
         return;
     }
-    // The first-use questions wait for another start.
-    main.TimerFirst->stop();
     std::printf("main window: logged in %lld ms (%s)\n", t.elapsed(), qPrintable(benchwindow::Platform()));
     // A large file is checked whole after the login; the clerk's search
     // comes later.

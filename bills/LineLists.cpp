@@ -1,6 +1,8 @@
 #include "LineLists.h"
 
+#include "Connection.h"
 #include "DbFaults.h"
+#include "DistinctNames.h"
 #include "Lookups.h"
 #include "NameOrder.h"
 #include "Sql.h"
@@ -73,9 +75,20 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         source = QStringLiteral("cqproduct");
     else if (s.listSwitch == QLatin1String("2"))
         source = kind.listTable;
+    // The kind's own lines are read off the indexes their columns lead, a
+    // seek a value, never by a DISTINCT over every line; the product master
+    // is small and read as it is.
+    const bool lines = source == kind.listTable;
+    const auto walked = [&](const std::function<QStringList(const QSqlDatabase&)>& read) {
+        return listed([&] { return read(sql::programConnection()); }, kind.reportLookupErrors);
+    };
     if (f == QLatin1String("FNAME")) {
         if (source.isEmpty())
             return {};
+        if (lines)
+            return walked([&](const QSqlDatabase& db) {
+                return sql::DistinctNonEmpty(db, source, QStringLiteral("fname"), names::NameKind::Goods);
+            });
         return values(QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM %1) d ORDER BY %2")
                           .arg(source, sql::byGoodsName(QStringLiteral("fname"))));
     }
@@ -83,11 +96,17 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         if (source.isEmpty())
             return {};
         const QString n = name.trimmed();
-        // Earlier lines' models are read off the index they lead, a seek a
-        // model, not by a DISTINCT over every line.
-        if (n.isEmpty() && source == kind.listTable)
-            return listed([&] { return sql::DistinctNames(source, QStringLiteral("fxinghao"), names::NameKind::Goods); },
-                          kind.reportLookupErrors);
+        if (lines && n.isEmpty())
+            return walked([&](const QSqlDatabase& db) {
+                return sql::DistinctNonEmpty(db, source, QStringLiteral("fxinghao"), names::NameKind::Goods);
+            });
+        // A name containing the typed one cannot be sought: the names are
+        // walked and tested here, then the models of each kept one.
+        if (lines)
+            return walked([&](const QSqlDatabase& db) {
+                return sql::DistinctWithin(db, source, QStringLiteral("fname"), sql::Containing(n),
+                                           QStringLiteral("fxinghao"), names::NameKind::Goods);
+            });
         if (n.isEmpty())
             return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1) d ORDER BY %2")
                               .arg(source, sql::byGoodsName(QStringLiteral("fxinghao"))));
@@ -100,9 +119,14 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         if (source.isEmpty())
             return {};
         const QString m = model.trimmed();
-        if (m.isEmpty() && source == kind.listTable)
-            return listed([&] { return sql::DistinctValues(source, QStringLiteral("fguige")); },
-                          kind.reportLookupErrors);
+        if (lines && m.isEmpty())
+            return walked(
+                [&](const QSqlDatabase& db) { return sql::DistinctNonEmpty(db, source, QStringLiteral("fguige")); });
+        if (lines)
+            return walked([&](const QSqlDatabase& db) {
+                return sql::DistinctWithinIgnoringCase(db, source, QStringLiteral("fxinghao"), m,
+                                                       QStringLiteral("fguige"));
+            });
         if (m.isEmpty())
             return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 ORDER BY fguige").arg(source));
         return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE %2 ORDER BY fguige")
@@ -115,11 +139,14 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         return values(QStringLiteral("SELECT FName FROM cqColor ORDER BY FItemID"));
     if (f == QLatin1String("FPACK"))
         return values(QStringLiteral("SELECT FName FROM cqPack ORDER BY FItemID"));
+    // Makers and remembered memos are the kind's lines' too; most lines
+    // hold none, so their indexes keep only the non-empty ones.
     if (f == QLatin1String("FCOMPANY"))
-        return values(QStringLiteral("SELECT fcompany FROM (SELECT DISTINCT fcompany FROM %1) d ORDER BY %2")
-                          .arg(kind.listTable, sql::byName(QStringLiteral("fcompany"))));
+        return walked([&](const QSqlDatabase& db) {
+            return sql::DistinctNonEmpty(db, kind.listTable, QStringLiteral("fcompany"), names::NameKind::Person);
+        });
     if (HasMemoList(s, f))
-        return values(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(f, kind.listTable));
+        return walked([&](const QSqlDatabase& db) { return sql::DistinctNonEmpty(db, kind.listTable, f.toLower()); });
     return {};
 }
 

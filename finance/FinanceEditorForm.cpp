@@ -356,7 +356,7 @@ void FinanceEditor::fillPickLists(bool withCode)
     const QString key = m_kind.keyColumn;
     const auto people = [&](QComboBox* box, const char* column) {
         namebox::ListNames(
-            box, [table, column] { return namebox::DistinctNames(table, QString::fromLatin1(column)); },
+            box, [table, column] { return namebox::LineNames(table, QString::fromLatin1(column)); },
             [table, key] { return namebox::NewestBill(table, key); });
     };
     people(edjingshou, "fjingshou");

@@ -1,6 +1,8 @@
 #include "FinanceLookups.h"
 
 #include "Balances.h"
+#include "Connection.h"
+#include "DistinctNames.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "Sql.h"
@@ -84,9 +86,10 @@ QStringList Pruned(QStringList entries, Partner side, int balanceKind)
 
 QStringList OpenContracts(const QString& customer)
 {
-    return Pruned(PickList(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill WHERE fcs = :cs AND "
-                                          "fcontractno <> '' ORDER BY fcontractno"),
-                           {{QStringLiteral("cs"), customer.trimmed()}}),
+    // Off the index the customer and contract lead: a seek a contract, not
+    // every line of the customer.
+    return Pruned(sql::DistinctWithin(sql::programConnection(), QStringLiteral("cqsalebill"), QStringLiteral("fcs"),
+                                      QStringList{customer.trimmed()}, QStringLiteral("fcontractno")),
                   Partner::Customer, BalanceContract);
 }
 

@@ -121,7 +121,7 @@ void OpeningDialog::FormShow()
     namebox::ListNames(edcs, [kind] { return PickList(sql::PartnerNamesStatement(), kind); });
     const QString table = OpeningTable(m_side);
     namebox::ListNames(
-        edyewuyuan, [table] { return namebox::DistinctNames(table, QStringLiteral("fyewuyuan")); },
+        edyewuyuan, [table] { return namebox::LineNames(table, QStringLiteral("fyewuyuan")); },
         [table] { return namebox::NewestBill(table); });
     setWindowTitle((customer ? QStringLiteral("客户应收款初始化 ") : QStringLiteral("供应商应付款初始化 "))
                    + (l_IFNEW ? QStringLiteral("【新增】") : QStringLiteral("【编辑】")));

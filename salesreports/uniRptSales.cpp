@@ -7,6 +7,8 @@
 #include "profit/uniRptSale05.h"
 #include "profit/uniRptSale10.h"
 
+#include "Connection.h"
+#include "DistinctNames.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "NameOrder.h"
@@ -16,7 +18,6 @@
 #include "SysParas.h"
 #include "WindowRegistry.h"
 #include "grid/StringGrid.h"
-#include "WordSearch.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -77,6 +78,15 @@ QStringList nameList(const QString& column, const QString& table)
     const bool goods = column.compare(QLatin1String("fname"), Qt::CaseInsensitive) == 0
                        || column.compare(QLatin1String("fxinghao"), Qt::CaseInsensitive) == 0;
     return sql::DistinctNames(table, column, goods ? sql::NameKind::Goods : sql::NameKind::Person);
+}
+
+// The specifications of the models holding `model` in any letter case: a
+// typed part of a model cannot be sought, so the models are walked off
+// their index and tested here, then the specifications of each kept one.
+QStringList specificationsOf(const QString& model, const QString& table)
+{
+    return sql::DistinctWithin(sql::programConnection(), table, QStringLiteral("fxinghao"), sql::Containing(model),
+                               QStringLiteral("fguige"));
 }
 
 // A box's list, its text kept.
@@ -177,17 +187,7 @@ void TfrmRptSummary::edxinghaoExit()
     const QString model = edxinghao->currentText().trimmed();
     if (model.isEmpty())
         return;
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
-            + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
-        {{QStringLiteral("m"), sql::ContainsPattern(model)}});
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
-    edguige->clear();
-    edguige->addItems(items);
-    edguige->setCurrentIndex(-1);
-    edguige->clearEditText();
+    fillBox(edguige, specificationsOf(model, m_listTable), QString());
 }
 
 const report::Definition& TfrmRptSummary::currentDefinition() const
@@ -318,17 +318,7 @@ void TfrmRptDetail::edxinghaoExit()
     const QString model = edxinghao->currentText().trimmed();
     if (model.isEmpty())
         return;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_table)
-                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m"))
-                                + QStringLiteral(" ORDER BY fguige"),
-                            {{QStringLiteral("m"), sql::ContainsPattern(model)}});
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
-    edguige->clear();
-    edguige->addItems(items);
-    edguige->setCurrentIndex(-1);
-    edguige->clearEditText();
+    fillBox(edguige, specificationsOf(model, m_table), QString());
 }
 
 void TfrmRptDetail::sbsearchClick()

@@ -74,6 +74,17 @@ liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB,fweight,FTDQty1,F
 index fguige
 index fjingshou
 index fpaystyle
+index fname,fxinghao
+index fcompany where fcompany <> ''
+index fdescription where fdescription <> ''
+index fdescription2 where fdescription2 <> ''
+index fdescription3 where fdescription3 <> ''
+index fdescription4 where fdescription4 <> ''
+index fdescription5 where fdescription5 <> ''
+index fdescription6 where fdescription6 <> ''
+index fdescription7 where fdescription7 <> ''
+index fdescription8 where fdescription8 <> ''
+index fdescription9 where fdescription9 <> ''
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -92,6 +103,8 @@ pgwith fillfactor = 80
 index fyewuyuan
 index fjingshou
 index fcontractno
+index fname,fxinghao
+index fcompany where fcompany <> ''
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -113,6 +126,7 @@ index FDate,ftype,FInterID
 index fguige
 index fjingshou
 index fuse
+index fname,fxinghao
 index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
 
 table cqcgbill
@@ -136,6 +150,7 @@ index fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount
 index fguige
 index fyewuyuan
 index fjingshou
+index fname,fxinghao
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -157,6 +172,8 @@ index UPPER(fcs),fdate
 index fcontractno
 index FInvoiceNo
 index faccount,fdate
+index fjingshou
+index fyewuyuan
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -175,6 +192,8 @@ index ftype,fdate
 index fcs,fdate
 index UPPER(fcs),fdate
 index faccount,fdate
+index fjingshou
+index fyewuyuan
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -192,6 +211,7 @@ index ftype,fstyle
 index ftype,fjingshou
 index FItemID where ftype = 1
 index FItemID where ftype = 2
+index fjingshou
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <memory>
 #include <new>
 
 namespace sql {
@@ -37,10 +39,22 @@ struct Running {
     bool any;
 };
 
+// SQLite's context memory is aligned for 8 bytes, the sum wants 16: the
+// running sum stands at the first address within it that suits it, the
+// same at every call.
+constexpr int kRunningRoom = int(sizeof(Running) + alignof(Running) - 1);
+
+Running* placed(void* at)
+{
+    if (!at)
+        return nullptr;
+    std::size_t room = kRunningRoom;
+    return static_cast<Running*>(std::align(alignof(Running), sizeof(Running), at, room));
+}
+
 Running* running(sqlite3_context* ctx)
 {
-    void* at = sqlite3_aggregate_context(ctx, sizeof(Running));
-    return at ? static_cast<Running*>(at) : nullptr;
+    return placed(sqlite3_aggregate_context(ctx, kRunningRoom));
 }
 
 void add(sqlite3_context* ctx, const ExactDecimal& figure)
@@ -70,8 +84,7 @@ void marginSumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void sumFinal(sqlite3_context* ctx)
 {
-    void* at = sqlite3_aggregate_context(ctx, 0);
-    const Running* r = at ? static_cast<const Running*>(at) : nullptr;
+    const Running* r = placed(sqlite3_aggregate_context(ctx, 0));
     if (!r || !r->any)
         sqlite3_result_null(ctx);
     else

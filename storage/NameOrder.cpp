@@ -1,6 +1,7 @@
 #include "NameOrder.h"
 
 #include "Connection.h"
+#include "DistinctNames.h"
 #include "KeptReadings.h"
 #include "NameReadings.h"
 #include "Sql.h"
@@ -344,18 +345,7 @@ namespace {
 // Each value of `column` once, in no order, read one index seek a value.
 QList<QByteArray> walkDistinct(const QString& table, const QString& column)
 {
-    // SQLite's own DISTINCT already steps through the index a value at a
-    // time; PostgreSQL's reads every entry, so it is walked one seek a name.
-    const bool pg = dialectOf(programConnection()) == Dialect::PostgreSQL;
-    const QString statement =
-        pg ? QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL SELECT (SELECT MIN(%1) FROM %2 "
-                            "WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL")
-           : QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL");
-    QSqlQuery q = sql::exec(statement.arg(column, table));
-    QList<QByteArray> found;
-    while (q.next())
-        found << q.value(0).toString().toUtf8();
-    return found;
+    return WalkDistinct(programConnection(), table, column);
 }
 
 QStringList texts(const QList<QByteArray>& utf8)

@@ -1,5 +1,6 @@
 #include "StockOnHand.h"
 
+#include "DistinctNames.h"
 #include "ExactDecimal.h"
 #include "ExactSums.h"
 #include "NumberFormat.h"
@@ -530,14 +531,13 @@ QStringList Specs(const QSqlDatabase& db)
 
 QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)
 {
+    // A part of a model cannot be sought: the models are walked off their
+    // index and tested here, then the specifications of each kept one.
     const QString m = model.trimmed();
-    const QString test = fuzzy ? ciLikeFor(sql::dialectOf(db), QStringLiteral("fxinghao"), QStringLiteral("m"))
-                               : sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"));
-    return list(
-        db,
-        QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige")
-            .arg(test),
-        {{QStringLiteral("m"), fuzzy ? sql::ContainsPattern(m) : m}});
+    const QString table = QStringLiteral("cqstockbill");
+    if (fuzzy)
+        return sql::DistinctWithin(db, table, QStringLiteral("fxinghao"), sql::Containing(m), QStringLiteral("fguige"));
+    return sql::DistinctWithinIgnoringCase(db, table, QStringLiteral("fxinghao"), m, QStringLiteral("fguige"));
 }
 
 QStringList Warehouses(const QSqlDatabase& db)

@@ -48,21 +48,30 @@ class TestNameLists : public QObject {
 private slots:
     void initTestCase() { RegisterBuiltWindows(); }
 
-    // The editors' lists of earlier names and texts are read off an index
-    // led by their column, a seek a name: without one each seek reads every
-    // line on PostgreSQL.
+    // The editors' lists of earlier names and texts (the line grid's cells
+    // too) are read off an index led by their column, a seek a name: without
+    // one each seek reads every line on PostgreSQL. The makers and memos,
+    // which most lines lack, are walked without the empty ones, off an index
+    // that holds only the others.
     void editorListsLeadAnIndex_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("nonEmpty");
         const QList<std::pair<const char*, QStringList>> boxes{
-            {"cqsalebill", {"fyewuyuan", "fjingshou", "fsiji", "fpaystyle", "fchepai", "fcontractno"}},
-            {"cqorderbill", {"fyewuyuan", "fjingshou", "fcontractno"}},
-            {"cqcgbill", {"fyewuyuan", "fjingshou"}},
-            {"cqstockbill", {"fjingshou", "fuse"}}};
+            {"cqsalebill", {"fyewuyuan", "fjingshou", "fsiji", "fpaystyle", "fchepai", "fcontractno", "fname", "fxinghao",
+                            "fguige", "fcompany", "fdescription", "fdescription2", "fdescription9"}},
+            {"cqorderbill", {"fyewuyuan", "fjingshou", "fcontractno", "fname", "fxinghao", "fguige", "fcompany"}},
+            {"cqcgbill", {"fyewuyuan", "fjingshou", "fname", "fxinghao", "fguige"}},
+            {"cqstockbill", {"fjingshou", "fuse", "fname", "fxinghao", "fguige"}},
+            {"cqsaleshoukuan", {"fjingshou", "fyewuyuan"}},
+            {"cqcgfukuan", {"fjingshou", "fyewuyuan"}},
+            {"piperfinance", {"fjingshou"}}};
         for (const auto& [table, columns] : boxes) {
             for (const QString& c : columns)
-                QTest::addRow("%s %s", table, qPrintable(c)) << QString::fromLatin1(table) << c;
+                QTest::addRow("%s %s", table, qPrintable(c))
+                    << QString::fromLatin1(table) << c
+                    << (c == QLatin1String("fcompany") || c.startsWith(QLatin1String("fdescription")));
         }
     }
 
@@ -70,11 +79,51 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, column);
+        QFETCH(bool, nonEmpty);
+        const TableDef* t = schema::table(table);
+        QVERIFY(t);
+        const QString kept = QStringLiteral("where %1 <> ''").arg(column);
+        bool led = false;
+        for (const QStringList& k : t->indexes) {
+            const bool partial = k.last().startsWith(QLatin1String("where "));
+            led = led
+                  || (k.first().compare(column, Qt::CaseInsensitive) == 0
+                      && (!partial || (nonEmpty && k.last().compare(kept, Qt::CaseInsensitive) == 0)));
+        }
+        QVERIFY(led);
+    }
+
+    // The models of earlier lines under each name walk an index the name
+    // and the model lead in that order; the specifications of each model one
+    // the model and the specification lead.
+    void narrowedListsWalkTwoColumnIndexes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QString>("column");
+        for (const char* table : {"cqsalebill", "cqorderbill", "cqcgbill", "cqstockbill"}) {
+            QTest::addRow("%s models of names", table) << QString::fromLatin1(table) << "fname"
+                                                        << "fxinghao";
+            QTest::addRow("%s specifications of models", table) << QString::fromLatin1(table) << "fxinghao"
+                                                                << "fguige";
+        }
+        QTest::addRow("contracts of customers") << "cqsalebill"
+                                                << "fcs"
+                                                << "fcontractno";
+    }
+
+    void narrowedListsWalkTwoColumnIndexes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, by);
+        QFETCH(QString, column);
         const TableDef* t = schema::table(table);
         QVERIFY(t);
         bool led = false;
         for (const QStringList& k : t->indexes)
-            led = led || (k.first().compare(column, Qt::CaseInsensitive) == 0 && !k.last().startsWith("where "));
+            led = led
+                  || (k.size() >= 2 && k[0].compare(by, Qt::CaseInsensitive) == 0
+                      && k[1].compare(column, Qt::CaseInsensitive) == 0 && !k.last().startsWith(QLatin1String("where ")));
         QVERIFY(led);
     }
 

@@ -8,6 +8,7 @@
 #include "Sql.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace bills;
@@ -158,6 +159,126 @@ private slots:
                  (QStringList{"阿里", "北方", "东方", "张记", "A"}));
         QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("0")), QStringLiteral("FCOMPANY"), {}, {}),
                  (QStringList{"阿里厂", "北方厂", "东方厂", "张记厂", "A厂"}));
+    }
+
+    // The lists of earlier lines are walked off indexes now: each gives what
+    // the statement over every line gave (its empty values left out), in the
+    // program's order, over lines with NULL, empty, Chinese, mixed-case and
+    // wildcard texts.
+    void linesListsAsTheWholeReadGave_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QStringList>("items");
+        const QString names = QStringLiteral("SELECT DISTINCT fname FROM cqsalebill");
+        const QString models = QStringLiteral("SELECT DISTINCT fxinghao FROM cqsalebill");
+        const QString modelsOf = QStringLiteral(
+            "SELECT DISTINCT fxinghao FROM cqsalebill WHERE UPPER(fname) LIKE UPPER(:v) ESCAPE '!'");
+        const QString specsOf =
+            QStringLiteral("SELECT DISTINCT fguige FROM cqsalebill WHERE UPPER(fxinghao) = UPPER(:v)");
+        QTest::newRow("names") << "FNAME"
+                               << ""
+                               << "" << names << ""
+                               << QStringList{"长沙线", "护套线", "铜芯电缆", "铜芯线", "阻燃线", "Abc线", "O%_线"};
+        QTest::newRow("every model") << "FXINGHAO"
+                                     << ""
+                                     << "" << models << ""
+                                     << QStringList{"abc", "bv", "BV", "BVR", "RVV", "X_1", "YJV", "ZR-BV", "ZR-YJV-AB", "ZR-YJV-ABCD"};
+        QTest::newRow("models of names holding 铜芯")
+            << "FXINGHAO"
+            << "铜芯"
+            << "" << modelsOf << "%铜芯%" << QStringList{"bv", "BV", "YJV"};
+        QTest::newRow("models of a name in any case") << "FXINGHAO"
+                                                      << "aBC"
+                                                      << "" << modelsOf << "%aBC%" << QStringList{"abc"};
+        QTest::newRow("wildcards of a name are literal") << "FXINGHAO"
+                                                         << "%_"
+                                                         << "" << modelsOf << "%!%!_%" << QStringList{"X_1"};
+        QTest::newRow("models of no line's name") << "FXINGHAO"
+                                                  << "铝"
+                                                  << "" << modelsOf << "%铝%" << QStringList{};
+        QTest::newRow("every specification")
+            << "FGUIGE"
+            << ""
+            << "" << QStringLiteral("SELECT DISTINCT fguige FROM cqsalebill") << ""
+            << QStringList{"1", "10", "11", "2.5", "3*4", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("specifications of a model in any case")
+            << "FGUIGE"
+            << ""
+            << "Bv" << specsOf << "Bv" << QStringList{"2.5", "4", "6"};
+        QTest::newRow("specifications of a model of eight letters, each spelling sought")
+            << "FGUIGE"
+            << ""
+            << "zr-yjv-ab" << specsOf << "zr-yjv-ab" << QStringList{"11"};
+        QTest::newRow("specifications of a model of more letters, the models walked")
+            << "FGUIGE"
+            << ""
+            << "zr-Yjv-abcd" << specsOf << "zr-Yjv-abcd" << QStringList{"5"};
+        QTest::newRow("specifications of a model with letters of none")
+            << "FGUIGE"
+            << ""
+            << "3" << specsOf << "3" << QStringList{};
+        QTest::newRow("makers") << "FCOMPANY"
+                                << ""
+                                << "" << QStringLiteral("SELECT DISTINCT fcompany FROM cqsalebill") << ""
+                                << QStringList{"阿里厂", "远东厂", "Z厂"};
+        QTest::newRow("remembered memos") << "FDESCRIPTION3"
+                                          << ""
+                                          << "" << QStringLiteral("SELECT DISTINCT fdescription3 FROM cqsalebill")
+                                          << "" << QStringList{"二号", "加急"};
+    }
+
+    void linesListsAsTheWholeReadGave()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, model);
+        QFETCH(QString, whole);
+        QFETCH(QString, bound);
+        QFETCH(QStringList, items);
+        TestDb db;
+        struct Line {
+            const char *name, *model, *spec, *maker, *memo;
+        };
+        const Line lines[] = {
+            {"铜芯线", "BV", "2.5", "远东厂", "加急"}, {"铜芯线", "bv", "4", "", ""},
+            {"铜芯电缆", "YJV", "3*4", nullptr, nullptr}, {"护套线", "RVV", "", "阿里厂", "二号"},
+            {nullptr, "BV", "6", "Z厂", nullptr},     {"", "ZR-BV", nullptr, "", "加急"},
+            {"O%_线", "X_1", "1", nullptr, nullptr},   {"长沙线", "BVR", "7", "远东厂", nullptr},
+            {"Abc线", "abc", "10", nullptr, nullptr},  {"铜芯线", nullptr, "9", nullptr, nullptr},
+            {"铜芯线", "", "8", nullptr, nullptr},      {"阻燃线", "ZR-YJV-AB", "11", nullptr, nullptr},
+            {"阻燃线", "ZR-YJV-ABCD", "5", nullptr, nullptr},
+        };
+        int entry = 0;
+        for (const Line& l : lines) {
+            const auto text = [](const char* t) { return t ? QVariant(QString::fromUtf8(t)) : QVariant(); };
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fguige, "
+                                     "fcompany, fdescription3) VALUES (1, :e, 1, :n, :m, :s, :c, :d)"),
+                      {{QStringLiteral("e"), ++entry},
+                       {QStringLiteral("n"), text(l.name)},
+                       {QStringLiteral("m"), text(l.model)},
+                       {QStringLiteral("s"), text(l.spec)},
+                       {QStringLiteral("c"), text(l.maker)},
+                       {QStringLiteral("d"), text(l.memo)}});
+        }
+        BillSettings s = withSwitch(QStringLiteral("2"));
+        s.memoMemory = true;
+        const QStringList got = LineListItems(*bills::billKind(DeliveryNote), s, field, name, model);
+        QCOMPARE(got, items);
+        // The statement over every line the list read before, its empty
+        // values left out: the same values (its order was the engine's).
+        QSqlQuery q = bound.isEmpty() ? sql::exec(whole) : sql::exec(whole, {{QStringLiteral("v"), bound}});
+        QStringList before;
+        while (q.next())
+            if (!q.value(0).toString().isEmpty())
+                before << q.value(0).toString();
+        QStringList sorted = got;
+        sorted.sort();
+        before.sort();
+        QCOMPARE(sorted, before);
     }
 
     void orderListsReadOrders()

@@ -763,6 +763,12 @@ void TestFinanceStore::receiptLookups()
     money(QStringLiteral("cqsaleshoukuan"), 3, 1, QStringLiteral("甲"), 1000, QString());
     sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET FInvoiceNo = 'FP1' WHERE FInterID = 3"));
     QVERIFY(OpenInvoices(Partner::Customer, QStringLiteral("甲")).isEmpty());
+    // The customer's own contracts, each once, a line without one left out.
+    billLine(QStringLiteral("cqsalebill"), 4, 1, QStringLiteral("SD003"), QStringLiteral("甲"), 50, QStringLiteral("HT0"));
+    billLine(QStringLiteral("cqsalebill"), 5, 1, QStringLiteral("SD004"), QStringLiteral("甲"), 20, QStringLiteral("HT0"));
+    billLine(QStringLiteral("cqsalebill"), 6, 1, QStringLiteral("SD005"), QStringLiteral("乙"), 80, QStringLiteral("HT9"));
+    billLine(QStringLiteral("cqsalebill"), 7, 1, QStringLiteral("SD006"), QStringLiteral("甲"), 30, QString());
+    QCOMPARE(OpenContracts(QStringLiteral("甲")), QStringList({"HT0", "HT1"}));
 }
 
 void TestFinanceStore::paymentLookups()

@@ -98,6 +98,7 @@ private slots:
     void detailEmptyKey_data();
     void detailEmptyKey();
     void detailOpensBillByKindAndPermission();
+    void leavingTheModelListsItsSpecifications();
     void exportNeedsItsPermission();
     void exportEqualsTheScreen_data();
     void exportEqualsTheScreen();
@@ -290,6 +291,26 @@ void TestSalesReportWindows::detailOpensBillByKindAndPermission()
     d.advgridDblClick();
     QVERIFY(rec.shown.empty());
     QCOMPARE(m_opened.size(), 2);
+}
+
+// Leaving the model box lists the specifications of every model holding the
+// typed text in any letter case, each once, none empty, in their plain order.
+void TestSalesReportWindows::leavingTheModelListsItsSpecifications()
+{
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fxinghao, fguige) VALUES "
+                             "(9, 1, 1, 'bvr', '4'), (9, 2, 1, 'YJV', ''), (9, 3, 1, 'RVV', NULL), "
+                             "(9, 4, 1, 'ABC', '9'), (9, 5, 1, NULL, '7'), (9, 6, 1, 'BV', '10')"));
+    TfrmRptSummary w(member("TfrmRptSale02"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.edxinghao->setFocus();
+    QTest::keyClicks(w.edxinghao, QStringLiteral("v"));
+    QTest::keyClick(w.edxinghao, Qt::Key_Tab);
+    QStringList listed;
+    for (int i = 0; i < w.edguige->count(); ++i)
+        listed << w.edguige->itemText(i);
+    QCOMPARE(listed, (QStringList{"10", "2.5", "4"}));
+    QCOMPARE(w.edguige->currentText(), QString());
 }
 
 void TestSalesReportWindows::exportNeedsItsPermission()
