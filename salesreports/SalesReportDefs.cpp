@@ -454,12 +454,14 @@ Definition openOrderLines()
                    .fields();
     d.query = [](const Filters& f) {
         // A line never delivered has no delivered quantity yet: fully open.
+        // One exact difference: a line delivered in full is not listed.
+        const QString left = sql::ExactAdd({QStringLiteral("fqty"), QStringLiteral("-COALESCE(foutqty, 0)")});
         SelectBuilder b(QStringLiteral("FInterID, FEntryID, fcs, FDate, fbillno, fzbbillno, fcontractno, fxinghao, "
-                                       "fguige, fqty, fjhdate, famount, funit, "
-                                       "(fqty - COALESCE(foutqty, 0)) AS leftqty, FDescription"),
+                                       "fguige, fqty, fjhdate, famount, funit, %1 AS leftqty, FDescription")
+                            .arg(left),
                         QStringLiteral("cqorderbill"));
         periodOf(b, f);
-        b.where(QStringLiteral("(fqty - COALESCE(foutqty, 0)) > 0"));
+        b.where(left + QStringLiteral(" > 0"));
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});

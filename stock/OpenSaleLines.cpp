@@ -1,5 +1,6 @@
 #include "OpenSaleLines.h"
 
+#include "ExactSums.h"
 #include "NumberFormat.h"
 #include "Sql.h"
 
@@ -13,7 +14,10 @@ orderimport::OpenLineQuery OpenSaleLineQuery(int ftype, const QDate& from, const
     QString where = QStringLiteral("ftype = :t AND ") + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     // Returns are stored negative; a line never shipped from is wholly open.
-    const QString open = QStringLiteral("(ABS(COALESCE(fqty, 0)) - COALESCE(foutqty, 0))");
+    // One exact difference, so a line shipped in full is not left open by a
+    // binary remainder.
+    const QString open =
+        sql::ExactAdd({QStringLiteral("ABS(COALESCE(fqty, 0))"), QStringLiteral("-COALESCE(foutqty, 0)")});
     where += QStringLiteral(" AND ") + open + QStringLiteral(" > 0");
     if (!customer.trimmed().isEmpty()) {
         where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("cs"));
