@@ -895,7 +895,10 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
             // keys; a share's names its rows.
             QStringList lineReads;
             int shareReads = 0;
-            sql::setStatementObserver([&lineReads, &shareReads](const QString& statement, const Binds&) {
+            int sums = 0;
+            sql::setStatementObserver([&lineReads, &shareReads, &sums](const QString& statement, const Binds&) {
+                if (statement.contains(QLatin1String("SUM(")))
+                    ++sums;
                 if (statement.contains(QLatin1String("merlo_share_from")))
                     ++shareReads;
                 else if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
@@ -909,6 +912,10 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
             QVERIFY(paged.has_value());
             QCOMPARE(lineReads.isEmpty(), linesOnce);
             QCOMPARE(shareReads, shared && sharesHere ? sql::ReadShares() : 0);
+            // PostgreSQL sums the footer with the bills' count: the lines'
+            // figures are worked out by one statement, not two.
+            if (testOnPostgres())
+                QCOMPARE(sums, 1);
             // The footer before any later bill is read, then the whole table.
             QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
             QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
