@@ -374,36 +374,69 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally, const Footer
                       .arg(counts.isEmpty() ? QString() : counts + QStringLiteral(" AND "));
     }
     bills.select = lines.join(QStringLiteral(", "));
-    const QString statement = QStringLiteral("SELECT %1 FROM (%2 OFFSET 0) merlo_lines GROUP BY merlo_key")
-                                  .arg(select.join(QStringLiteral(", ")), bills.statement());
+    // Bills keyed by a whole-number column are shared out by their keys'
+    // halves between the program's session and the one kept aside, in the
+    // same snapshot: each works out half the lines' figures, at once, and
+    // each keeps the pages it mapped for the next search of the same lines.
+    const auto half = [&](int which) {
+        SelectParts part = bills;
+        if (which >= 0) {
+            const QString mine = QStringLiteral("MOD(%1, 2) = %2").arg(key).arg(which);
+            part.where = part.where.isEmpty() ? mine : QStringLiteral("(%1) AND %2").arg(part.where, mine);
+        }
+        return QStringLiteral("SELECT %1 FROM (%2 OFFSET 0) merlo_lines GROUP BY merlo_key")
+            .arg(select.join(QStringLiteral(", ")), part.statement());
+    };
+    const TableDef* table = schema::table(bills.from.trimmed());
+    const bool halves = table && std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const ColumnDef& c) {
+        return c.type == ColType::Integer && c.name.compare(key, Qt::CaseInsensitive) == 0;
+    });
+    std::optional<sql::RowAside> aside;
+    if (halves)
+        aside.emplace(half(1), st.query.binds, *m_snapshot);
     tally.billFields = fields;
     tally.billAt.clear();
     tally.billUnits.clear();
     bool whole = true;
     std::vector<std::optional<qint64>> units(size_t(fields.size()));
     qint64 heldLines = 0;
-    m_snapshot->attempt([&] {
-        QSqlQuery bq = sql::execStreaming(statement, st.query.binds);
-        while (bq.next()) {
-            for (qsizetype f = 0; f < fields.size(); ++f) {
-                const QVariant v = bq.value(int(2 + f));
-                if (!v.isNull())
-                    units[size_t(f)] = units[size_t(f)].value_or(0) + std::llround(v.toDouble());
-            }
-            if (held)
-                heldLines += bq.value(int(2 + fields.size())).toLongLong();
-            qint64 k = 0;
-            // The footer is still added up over a key that is no whole number.
-            whole = whole && wholeKey(tally, bq.value(0), tally.counts.empty(), &k);
-            if (!whole)
-                continue;
-            tally.countOf.insert(k, qsizetype(tally.counts.size()));
-            tally.counts.push_back({k, bq.value(1).toInt(), QColor()});
-            tally.billAt.insert(k, qsizetype(tally.billUnits.size()));
-            for (qsizetype f = 0; f < fields.size(); ++f)
-                tally.billUnits.push_back(std::llround(bq.value(int(2 + f)).toDouble()));
+    // A row as the driver gives it, or its values read aside.
+    const auto addBill = [&](const auto& row) {
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QVariant v = row.value(int(2 + f));
+            if (!v.isNull())
+                units[size_t(f)] = units[size_t(f)].value_or(0) + std::llround(v.toDouble());
         }
-    });
+        if (held)
+            heldLines += row.value(int(2 + fields.size())).toLongLong();
+        qint64 k = 0;
+        // The footer is still added up over a key that is no whole number.
+        whole = whole && wholeKey(tally, row.value(0), tally.counts.empty(), &k);
+        if (!whole)
+            return;
+        tally.countOf.insert(k, qsizetype(tally.counts.size()));
+        tally.counts.push_back({k, row.value(1).toInt(), QColor()});
+        tally.billAt.insert(k, qsizetype(tally.billUnits.size()));
+        for (qsizetype f = 0; f < fields.size(); ++f)
+            tally.billUnits.push_back(std::llround(row.value(int(2 + f)).toDouble()));
+    };
+    const auto readHere = [&](const QString& statement) {
+        m_snapshot->attempt([&] {
+            QSqlQuery bq = sql::execStreaming(statement, st.query.binds);
+            while (bq.next())
+                addBill(bq);
+        });
+    };
+    readHere(half(halves ? 0 : -1));
+    if (halves) {
+        // The other half here where it could not be read aside.
+        if (const std::optional<std::vector<QVariantList>> rows = aside->rows()) {
+            for (const QVariantList& row : *rows)
+                addBill(row);
+        } else {
+            readHere(half(1));
+        }
+    }
     if (footer && fs && fields == fs->summedHere) {
         FooterRow& row = footer->emplace();
         row.units = std::move(units);
