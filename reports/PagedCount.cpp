@@ -374,26 +374,36 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally, const Footer
                       .arg(counts.isEmpty() ? QString() : counts + QStringLiteral(" AND "));
     }
     bills.select = lines.join(QStringLiteral(", "));
-    // Bills keyed by a whole-number column are shared out by their keys'
-    // halves between the program's session and the one kept aside, in the
-    // same snapshot: each works out half the lines' figures, at once, and
-    // each keeps the pages it mapped for the next search of the same lines.
+    // The lines are shared out between the program's session and the one
+    // kept aside, in the same snapshot: each works out half the lines'
+    // figures, at once. By the list's days where it has them, so each reads
+    // (and maps afresh in a new session) half the pages; else bills of a
+    // whole-number key by their keys' halves. A bill may then lie in both.
+    Binds binds = st.query.binds;
+    QStringList halfWhere;
+    if (const std::optional<Query::Days>& days = st.query.days; days && days->from.isValid() && days->to.isValid()) {
+        binds.insert(QStringLiteral("merlo_half"), days->from.addDays((days->from.daysTo(days->to) + 1) / 2));
+        halfWhere = {QStringLiteral("%1 < :merlo_half").arg(days->column),
+                     QStringLiteral("%1 >= :merlo_half").arg(days->column)};
+    } else if (const TableDef* table = schema::table(bills.from.trimmed());
+               table && std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const ColumnDef& c) {
+                   return c.type == ColType::Integer && c.name.compare(key, Qt::CaseInsensitive) == 0;
+               })) {
+        halfWhere = {QStringLiteral("MOD(%1, 2) = 0").arg(key), QStringLiteral("MOD(%1, 2) = 1").arg(key)};
+    }
+    const bool halves = !halfWhere.isEmpty();
     const auto half = [&](int which) {
         SelectParts part = bills;
         if (which >= 0) {
-            const QString mine = QStringLiteral("MOD(%1, 2) = %2").arg(key).arg(which);
+            const QString& mine = halfWhere[which];
             part.where = part.where.isEmpty() ? mine : QStringLiteral("(%1) AND %2").arg(part.where, mine);
         }
         return QStringLiteral("SELECT %1 FROM (%2 OFFSET 0) merlo_lines GROUP BY merlo_key")
             .arg(select.join(QStringLiteral(", ")), part.statement());
     };
-    const TableDef* table = schema::table(bills.from.trimmed());
-    const bool halves = table && std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const ColumnDef& c) {
-        return c.type == ColType::Integer && c.name.compare(key, Qt::CaseInsensitive) == 0;
-    });
     std::optional<sql::RowAside> aside;
     if (halves)
-        aside.emplace(half(1), st.query.binds, *m_snapshot);
+        aside.emplace(half(1), binds, *m_snapshot);
     tally.billFields = fields;
     tally.billAt.clear();
     tally.billUnits.clear();
@@ -414,6 +424,15 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally, const Footer
         whole = whole && wholeKey(tally, row.value(0), tally.counts.empty(), &k);
         if (!whole)
             return;
+        // A bill met in the other half already: its lines and figures added.
+        const auto met = tally.countOf.constFind(k);
+        if (met != tally.countOf.cend()) {
+            tally.counts[size_t(*met)].lines += row.value(1).toInt();
+            const qsizetype at = tally.billAt.value(k);
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                tally.billUnits[size_t(at + f)] += std::llround(row.value(int(2 + f)).toDouble());
+            return;
+        }
         tally.countOf.insert(k, qsizetype(tally.counts.size()));
         tally.counts.push_back({k, row.value(1).toInt(), QColor()});
         tally.billAt.insert(k, qsizetype(tally.billUnits.size()));
@@ -422,7 +441,7 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally, const Footer
     };
     const auto readHere = [&](const QString& statement) {
         m_snapshot->attempt([&] {
-            QSqlQuery bq = sql::execStreaming(statement, st.query.binds);
+            QSqlQuery bq = sql::execStreaming(statement, binds);
             while (bq.next())
                 addBill(bq);
         });

@@ -920,13 +920,13 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
             QVERIFY(paged.has_value());
             QCOMPARE(lineReads.isEmpty(), linesOnce);
             QCOMPARE(shareReads, shared && sharesHere ? sql::ReadShares() : 0);
-            // PostgreSQL sums the footer with the bills' count, the bills
-            // shared out by their keys' halves between two sessions: each
-            // line's figures are worked out once.
+            // PostgreSQL sums the footer with the bills' count, the days
+            // shared out in halves between two sessions: each line's
+            // figures are worked out once.
             if (testOnPostgres()) {
                 QCOMPARE(sums.size(), 2);
-                for (const int half : {0, 1})
-                    QCOMPARE(sums.filter(QStringLiteral("MOD(FInterID, 2) = %1").arg(half)).size(), 1);
+                for (const char* half : {"FDate < :merlo_half", "FDate >= :merlo_half"})
+                    QCOMPARE(sums.filter(QLatin1String(half)).size(), 1);
             }
             // The footer before any later bill is read, then the whole table.
             QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
