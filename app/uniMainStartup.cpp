@@ -95,10 +95,10 @@ void TfrmMain::FormShow()
                 timer->start();
         });
     EndLoginWait(m_login);
-    // The connection a long list's footer is summed on beside the program's
-    // is opened now, while the clerk looks at the window, not by the first
-    // search; both sessions read what the server knows of the bill lines
-    // then too, the program's own once the window has painted.
+    // The connection that counts half of a long list's bills beside the
+    // program's is opened now, while the clerk looks at the window, not by
+    // the first search; both sessions read what the server knows of the bill
+    // lines then too, the program's own once the window has painted.
     if (frmData) {
         sql::OpenAsideAhead(frmData->connection(), firstSearchPlans());
         QTimer::singleShot(kPlanAheadMs, this, [] {

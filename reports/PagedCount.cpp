@@ -201,7 +201,11 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
         // them read). The driver hands the program every line slowly. The
         // bills are counted while the footer is summed.
         bool linesCounted = false;
-        const std::function<void()> count = [&] { linesCounted = countPerBill(st, tally); };
+        const Meanwhile count = [&](const FooterStatement& fs) {
+            std::optional<FooterRow> footer;
+            linesCounted = countPerBill(st, tally, &fs, &footer);
+            return footer;
+        };
         QList<int> lineFields;
         const bool totalled = plan.totalled
                               && sumTotals(st, tally, &lineFields, colourFields().isEmpty() ? count : nullptr);
@@ -307,7 +311,8 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
     return perBill;
 }
 
-bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
+bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally, const FooterStatement* fs,
+                            std::optional<FooterRow>* footer) const
 {
     SelectParts bills = st.parts();
     bills.orderBy.clear();
@@ -340,40 +345,129 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         return true;
     }
     // PostgreSQL groups them by hashing, and sums each bill's figures the
-    // footer's statement sums (later reads hold the bills against them).
-    QStringList select{st.items[st.keyItem], QStringLiteral("COUNT(*) AS merlo_lines")};
+    // footer's statement sums (later reads hold the bills against them), the
+    // footer then being those added up. Each line's figures are worked out
+    // once, in a subquery the planner keeps apart (OFFSET 0): in the sums
+    // themselves a figure is worked out again at every place its rounding
+    // names it (a margin in exact decimals, six times a line).
+    QStringList lines{QStringLiteral("%1 AS merlo_key").arg(key)};
+    QString counts;
+    if (st.voidItem >= 0) {
+        lines << funclib::stateNotVoid(QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])))
+                     + QStringLiteral(" AS merlo_counts");
+        counts = QStringLiteral("merlo_counts");
+    }
+    QStringList select{QStringLiteral("merlo_key"), QStringLiteral("COUNT(*) AS merlo_lines")};
     QList<int> fields;
-    const QString notVoid =
-        st.voidItem >= 0
-            ? funclib::stateNotVoid(QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])))
-            : QString();
     for (int i : std::as_const(st.summed)) {
         const QString figure = sumFigure(st, i);
         const int decimals = tally.table.sumDecimals(i);
         if (figure.isEmpty() || decimals < 0 || decimals > sql::kShownSumMaxDecimals)
             continue;
-        select << (st.voidItem >= 0 ? sql::ShownUnitsSumWhere(notVoid, figure, decimals)
-                                    : sql::ShownUnitsSum(figure, decimals));
+        const QString column = QStringLiteral("merlo_figure%1").arg(i);
+        lines << QStringLiteral("CAST((%1) AS DOUBLE PRECISION) AS %2").arg(figure, column);
+        select << (counts.isEmpty() ? sql::ShownUnitsSum(column, decimals)
+                                    : sql::ShownUnitsSumWhere(counts, column, decimals));
         fields << i;
     }
-    bills.select = select.join(QStringLiteral(", "));
-    bills.groupBy = key;
-    QSqlQuery bq = sql::execStreaming(bills.statement(), st.query.binds);
+    const bool held = footer && fs && fs->held;
+    if (held) {
+        lines << QStringLiteral("(%1) AS merlo_holds").arg(fs->heldWhere);
+        select << QStringLiteral("COUNT(CASE WHEN %1merlo_holds THEN 1 END) AS merlo_held")
+                      .arg(counts.isEmpty() ? QString() : counts + QStringLiteral(" AND "));
+    }
+    bills.select = lines.join(QStringLiteral(", "));
+    // The lines are shared out between the program's session and the one
+    // kept aside, in the same snapshot: each works out half the lines'
+    // figures, at once. By the list's days where it has them, so each reads
+    // (and maps afresh in a new session) half the pages; else bills of a
+    // whole-number key by their keys' halves. A bill may then lie in both.
+    Binds binds = st.query.binds;
+    QStringList halfWhere;
+    if (const std::optional<Query::Days>& days = st.query.days; days && days->from.isValid() && days->to.isValid()) {
+        binds.insert(QStringLiteral("merlo_half"), days->from.addDays((days->from.daysTo(days->to) + 1) / 2));
+        halfWhere = {QStringLiteral("%1 < :merlo_half").arg(days->column),
+                     QStringLiteral("%1 >= :merlo_half").arg(days->column)};
+    } else if (const TableDef* table = schema::table(bills.from.trimmed());
+               table && std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const ColumnDef& c) {
+                   return c.type == ColType::Integer && c.name.compare(key, Qt::CaseInsensitive) == 0;
+               })) {
+        halfWhere = {QStringLiteral("MOD(%1, 2) = 0").arg(key), QStringLiteral("MOD(%1, 2) = 1").arg(key)};
+    }
+    const bool halves = !halfWhere.isEmpty();
+    const auto half = [&](int which) {
+        SelectParts part = bills;
+        if (which >= 0) {
+            const QString& mine = halfWhere[which];
+            part.where = part.where.isEmpty() ? mine : QStringLiteral("(%1) AND %2").arg(part.where, mine);
+        }
+        return QStringLiteral("SELECT %1 FROM (%2 OFFSET 0) merlo_lines GROUP BY merlo_key")
+            .arg(select.join(QStringLiteral(", ")), part.statement());
+    };
+    std::optional<sql::RowAside> aside;
+    if (halves)
+        aside.emplace(half(1), binds, *m_snapshot);
     tally.billFields = fields;
     tally.billAt.clear();
     tally.billUnits.clear();
-    while (bq.next()) {
+    bool whole = true;
+    std::vector<std::optional<qint64>> units(size_t(fields.size()));
+    qint64 heldLines = 0;
+    // A row as the driver gives it, or its values read aside.
+    const auto addBill = [&](const auto& row) {
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QVariant v = row.value(int(2 + f));
+            if (!v.isNull())
+                units[size_t(f)] = units[size_t(f)].value_or(0) + std::llround(v.toDouble());
+        }
+        if (held)
+            heldLines += row.value(int(2 + fields.size())).toLongLong();
         qint64 k = 0;
-        if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k)) {
-            tally.counts.clear();
-            tally.countOf.clear();
-            return false;
+        // The footer is still added up over a key that is no whole number.
+        whole = whole && wholeKey(tally, row.value(0), tally.counts.empty(), &k);
+        if (!whole)
+            return;
+        // A bill met in the other half already: its lines and figures added.
+        const auto met = tally.countOf.constFind(k);
+        if (met != tally.countOf.cend()) {
+            tally.counts[size_t(*met)].lines += row.value(1).toInt();
+            const qsizetype at = tally.billAt.value(k);
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                tally.billUnits[size_t(at + f)] += std::llround(row.value(int(2 + f)).toDouble());
+            return;
         }
         tally.countOf.insert(k, qsizetype(tally.counts.size()));
-        tally.counts.push_back({k, bq.value(1).toInt(), QColor()});
+        tally.counts.push_back({k, row.value(1).toInt(), QColor()});
         tally.billAt.insert(k, qsizetype(tally.billUnits.size()));
         for (qsizetype f = 0; f < fields.size(); ++f)
-            tally.billUnits.push_back(std::llround(bq.value(int(2 + f)).toDouble()));
+            tally.billUnits.push_back(std::llround(row.value(int(2 + f)).toDouble()));
+    };
+    const auto readHere = [&](const QString& statement) {
+        m_snapshot->attempt([&] {
+            QSqlQuery bq = sql::execStreaming(statement, binds);
+            while (bq.next())
+                addBill(bq);
+        });
+    };
+    readHere(half(halves ? 0 : -1));
+    if (halves) {
+        // The other half here where it could not be read aside.
+        if (const std::optional<std::vector<QVariantList>> rows = aside->rows()) {
+            for (const QVariantList& row : *rows)
+                addBill(row);
+        } else {
+            readHere(half(1));
+        }
+    }
+    if (footer && fs && fields == fs->summedHere) {
+        FooterRow& row = footer->emplace();
+        row.units = std::move(units);
+        row.holds = heldLines > 0;
+    }
+    if (!whole) {
+        tally.counts.clear();
+        tally.countOf.clear();
+        return false;
     }
     tally.billsSummed = true;
     return true;

@@ -1,8 +1,8 @@
 // The paged run's footer summed by the database in one statement over the
-// lines that are not void: the statement, the way it runs (aside on
-// PostgreSQL while the bills are counted, in shares on SQLite for a long
-// list), its row read back, and on SQLite each bill's figures summed apart
-// with it, which later reads hold the bills against.
+// lines that are not void: the statement, the way it runs (on PostgreSQL
+// folded into the bills' count, in shares on SQLite for a long list), its
+// row read back, and on SQLite each bill's figures summed apart with it,
+// which later reads hold the bills against.
 
 #include "PagedRun_p.h"
 #include "Schema.h"
@@ -148,6 +148,7 @@ std::optional<PagedRun::FooterStatement> PagedRun::footerStatement(const PagedSt
     if (select.isEmpty())
         return std::nullopt;
     fs.held = !held.isEmpty();
+    fs.heldWhere = held.join(QStringLiteral(" OR "));
     fs.texts = !texts.isEmpty();
     fs.values = int(values.size());
     fs.heldValues = int(heldValues.size());
@@ -177,16 +178,16 @@ std::optional<PagedRun::FooterStatement> PagedRun::footerStatement(const PagedSt
 
 std::optional<PagedRun::FooterRow> PagedRun::readFooter(const PagedStatement& st, const Tally& tally,
                                                         const FooterStatement& fs,
-                                                        const std::function<void()>& meanwhile) const
+                                                        const Meanwhile& meanwhile) const
 {
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-    // PostgreSQL sums on a connection of its own while the program's counts,
-    // in the same snapshot.
-    std::optional<sql::RowAside> aside;
-    if (!sqlite && meanwhile)
-        aside.emplace(fs.totals.statement(), st.query.binds, *m_snapshot);
-    if (meanwhile)
-        meanwhile();
+    // PostgreSQL: the bills' count sums the footer with it, the lines read
+    // once by one server process, which keeps the pages it mapped for the
+    // next search (a helper process maps them afresh each time).
+    if (meanwhile) {
+        if (std::optional<FooterRow> row = meanwhile(fs))
+            return row;
+    }
     // SQLite: a long list's footer shared out among the read connections
     // pinned to the snapshot, one share each.
     qint64 lines = 0;
@@ -197,8 +198,6 @@ std::optional<PagedRun::FooterRow> PagedRun::readFooter(const PagedStatement& st
                                                                    tally.rowSplits))
             return footerOfSums(fs, *sums);
     }
-    if (std::optional<QSqlRecord> row = aside ? aside->row() : std::nullopt)
-        return footerOfRecord(fs, *row);
     std::optional<QSqlRecord> row;
     m_snapshot->attempt([&] {
         QSqlQuery q = sql::execWhole(fs.totals.statement(), st.query.binds);
@@ -242,7 +241,7 @@ PagedRun::FooterRow PagedRun::footerOfRecord(const FooterStatement& fs, const QS
 }
 
 bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
-                         const std::function<void()>& meanwhile) const
+                         const Meanwhile& meanwhile) const
 {
     tally.total.assign(size_t(st.n), FigureSum());
     tally.billsSummed = false;

@@ -144,6 +144,7 @@ private:
         QList<int> summedHere; // summed as the cells show them, in the row's order
         QList<int> looked;     // plain figures, left to the lines where one holds a figure
         bool held = false;     // the row tells whether a line holds a plain figure
+        QString heldWhere;     // held: the condition of a line that holds one
         bool texts = false;    // the row tells whether a figure reads a text (SQLite)
         // SQLite: one letter per value handed to the footer's function: the
         // summed figures' decimals (values of them), then 'h' per plain
@@ -182,26 +183,31 @@ private:
     // in one statement; false where it cannot be (a field no number there).
     // lineFields: the summed fields it leaves to the lines (a plain figure
     // that the list holds, a figure worked out in code alone). meanwhile:
-    // what the caller has counted while the footer is summed (the bills'
-    // lines), run once the statement is known (not where no figure is summed
-    // there): on PostgreSQL at once with it, on SQLite first, since how many
-    // lines it counts tells whether the footer is shared out by rows.
+    // what the caller counts of the same lines (the bills' lines), run first
+    // once the statement is known (not where no figure is summed there): on
+    // PostgreSQL it sums the footer too, bill by bill, and gives its row (the
+    // lines read once); on SQLite how many lines it counts tells whether the
+    // footer is shared out by rows.
+    using Meanwhile = std::function<std::optional<FooterRow>(const FooterStatement&)>;
     bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
-                   const std::function<void()>& meanwhile = {}) const;
+                   const Meanwhile& meanwhile = {}) const;
     // Its stages: the statement (nothing where no figure is summed there;
     // lineFields gets the fields no number there stands for), the way it
-    // is run (aside on PostgreSQL while meanwhile runs, in shares on SQLite
+    // is run (with meanwhile's count on PostgreSQL, in shares on SQLite
     // for a long list, else on the program's connection; raises what the
     // statement raises), and the two shapes of its row read.
     std::optional<FooterStatement> footerStatement(const PagedStatement& st, const Tally& tally,
                                                    QList<int>* lineFields) const;
     std::optional<FooterRow> readFooter(const PagedStatement& st, const Tally& tally, const FooterStatement& fs,
-                                        const std::function<void()>& meanwhile) const;
+                                        const Meanwhile& meanwhile) const;
     static FooterRow footerOfSums(const FooterStatement& fs, const sql::FooterBlob& sums);
     static FooterRow footerOfRecord(const FooterStatement& fs, const QSqlRecord& row);
     // Every bill's lines (void ones too) counted by the database into the
-    // tally's counts; false for a key that is no whole number.
-    bool countPerBill(const PagedStatement& st, Tally& tally) const;
+    // tally's counts; false for a key that is no whole number. On PostgreSQL
+    // with each bill's figures, and given the footer's statement, its row
+    // (`footer`) added up from them in the same statement.
+    bool countPerBill(const PagedStatement& st, Tally& tally, const FooterStatement* fs = nullptr,
+                      std::optional<FooterRow>* footer = nullptr) const;
     void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
     static bool ledByNames(const PagedStatement& st);

@@ -178,6 +178,14 @@ struct Query {
     // rows in order from it, which costs less than reading them in any
     // order and putting the bills in order by a second statement.
     bool orderIndexed = false;
+    // Set by SelectBuilder::days(): the column and the days its condition
+    // takes (from..to, both included), for a reader that shares them out.
+    struct Days {
+        QString column;
+        QDate from;
+        QDate to;
+    };
+    std::optional<Days> days = std::nullopt;
 };
 
 struct Table;

@@ -146,7 +146,10 @@ Query SelectBuilder::query() const
         }
     }
     SelectParts parts{m_select, m_table, conditions.join(QStringLiteral("\n  AND ")), m_groupBy, m_orderBy};
-    return Query{parts.statement(), binds, parts, m_orderIndexed};
+    Query q{parts.statement(), binds, parts, m_orderIndexed};
+    if (m_dayAt >= 0)
+        q.days = Query::Days{m_dayColumn, m_from, m_to};
+    return q;
 }
 
 QStringList Columns(const QString& spec)

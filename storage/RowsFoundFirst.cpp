@@ -452,7 +452,8 @@ namespace {
 // authentication, the session's settings) once, not on every search.
 class KeptAside {
 public:
-    using Work = std::function<std::optional<QSqlRecord>(QSqlDatabase&)>;
+    using Rows = std::optional<RowAside::Read>;
+    using Work = std::function<Rows(QSqlDatabase&)>;
 
     static KeptAside& instance()
     {
@@ -474,15 +475,15 @@ public:
     // Runs work on the connection kept for source (made first where there
     // is none, or where it was made for another); nothing where it cannot
     // be had.
-    std::future<std::optional<QSqlRecord>> run(const QSqlDatabase& source, Work work)
+    std::future<Rows> run(const QSqlDatabase& source, Work work)
     {
-        auto done = std::make_shared<std::promise<std::optional<QSqlRecord>>>();
-        std::future<std::optional<QSqlRecord>> row = done->get_future();
+        auto done = std::make_shared<std::promise<Rows>>();
+        std::future<Rows> row = done->get_future();
         const QString key = keyOf(source);
         const QString name = source.connectionName();
         if (!post([this, done, key, name, work = std::move(work)] {
                 QSqlDatabase aside = connectionFor(key, name);
-                std::optional<QSqlRecord> r = aside.isOpen() ? work(aside) : std::nullopt;
+                Rows r = aside.isOpen() ? work(aside) : std::nullopt;
                 // A connection that no longer answers is made again for the
                 // next search.
                 if (!r && aside.isOpen() && !QSqlQuery(aside).exec(QStringLiteral("SELECT 1")))
@@ -652,8 +653,8 @@ void RowAside::start(const QString& statement, const Binds& binds, const QSqlDat
     if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen())
         return;
     observeStatement(statement, binds);
-    m_row = KeptAside::instance().run(db, [statement, binds, snapshot](QSqlDatabase& aside) {
-        std::optional<QSqlRecord> row;
+    m_read = KeptAside::instance().run(db, [statement, binds, snapshot](QSqlDatabase& aside) {
+        std::optional<Read> read;
         QSqlQuery q(aside);
         q.setForwardOnly(true);
         // The snapshot is set before the transaction's first statement.
@@ -663,25 +664,46 @@ void RowAside::start(const QString& statement, const Binds& binds, const QSqlDat
         ok = ok && q.prepare(statement);
         for (auto it = binds.cbegin(); ok && it != binds.cend(); ++it)
             q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (ok && q.exec() && q.next())
-            row = q.record();
+        if (ok && q.exec()) {
+            read.emplace();
+            while (q.next()) {
+                if (read->values.empty())
+                    read->first = q.record();
+                QVariantList& values = read->values.emplace_back();
+                const int width = read->first.count();
+                values.reserve(width);
+                for (int i = 0; i < width; ++i)
+                    values << q.value(i);
+            }
+        }
         if (!snapshot.isEmpty()) {
             QSqlQuery end(aside);
             end.exec(QStringLiteral("ROLLBACK"));
         }
-        return row;
+        return read;
     });
 }
 
 RowAside::~RowAside()
 {
-    if (m_row.valid())
-        m_row.wait();
+    if (m_read.valid())
+        m_read.wait();
 }
 
 std::optional<QSqlRecord> RowAside::row()
 {
-    return m_row.valid() ? m_row.get() : std::nullopt;
+    std::optional<Read> read = m_read.valid() ? m_read.get() : std::nullopt;
+    if (!read || read->values.empty())
+        return std::nullopt;
+    return read->first;
+}
+
+std::optional<std::vector<QVariantList>> RowAside::rows()
+{
+    std::optional<Read> read = m_read.valid() ? m_read.get() : std::nullopt;
+    if (!read)
+        return std::nullopt;
+    return std::move(read->values);
 }
 
 namespace {
@@ -704,7 +726,7 @@ void OpenAsideAhead(const QSqlDatabase& db, const QStringList& plans)
     // Made and then kept; nobody waits for it.
     (void)KeptAside::instance().run(db, [plans](QSqlDatabase& aside) {
         planOn(aside, plans);
-        return std::optional<QSqlRecord>(QSqlRecord());
+        return std::optional<RowAside::Read>(RowAside::Read());
     });
 }
 

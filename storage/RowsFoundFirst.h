@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <future>
@@ -109,7 +110,7 @@ std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement
                                                         const std::vector<qint64>& splits,
                                                         const QSqlDatabase& db = defaultDb());
 
-// A statement of one row run aside on PostgreSQL, on a connection kept for
+// A statement run aside on PostgreSQL, on a connection kept for
 // db (db's settings, made on a thread of its own the first time, closed
 // with db) while the caller runs other statements on db; the server works
 // on both at once. Given a snapshot it reads the snapshot's state; without,
@@ -127,11 +128,21 @@ public:
     // be read aside (the caller then runs the statement on db, and raises
     // what it raises).
     std::optional<QSqlRecord> row();
+    // Every row's values (a statement of many rows), likewise: a record
+    // each would cost more than the row.
+    std::optional<std::vector<QVariantList>> rows();
+
+    // What was read aside: the first row with its fields named, and every
+    // row's values.
+    struct Read {
+        QSqlRecord first;
+        std::vector<QVariantList> values;
+    };
 
 private:
     void start(const QString& statement, const Binds& binds, const QSqlDatabase& db, const QString& snapshot);
 
-    std::future<std::optional<QSqlRecord>> m_row;
+    std::future<std::optional<Read>> m_read;
 };
 
 // The connection kept aside for db closed (db closes or opens anew).

@@ -740,18 +740,17 @@ private slots:
         auto* finder = testkit::OpenedWindow<Tfrmsalebillmanagement>(w);
         QVERIFY(finder);
         int apart = 0;
-        sql::setStatementObserver([&apart](const QString& statement, const Binds& binds) {
-            // A share names its rows; the footer read aside runs once, with
-            // the bills counted beside it on the program's connection.
-            apart += binds.contains(QStringLiteral("merlo_share_from"))
-                     || (statement.contains(QLatin1String("merlo_sum"))
-                         && !statement.contains(QLatin1String("GROUP BY")));
+        sql::setStatementObserver([&apart](const QString&, const Binds& binds) {
+            // A share names its rows (SQLite); on PostgreSQL the bills are
+            // counted with the footer in two halves of the days, one on the
+            // connection kept aside.
+            apart += binds.contains(QStringLiteral("merlo_share_from")) || binds.contains(QStringLiteral("merlo_half"));
         });
         const auto unwatch = qScopeGuard([] { sql::setStatementObserver({}); });
         QTest::mouseClick(finder->sbsearch, Qt::LeftButton);
         sql::setStatementObserver({});
         const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-        QCOMPARE(apart, sqlite ? 3 : 1);
+        QCOMPARE(apart, sqlite ? 3 : 2);
         StringGrid& grid = *finder->advgrid;
         const int famount = GetColIndex(grid, QStringLiteral("famount"));
         const int fcs = GetColIndex(grid, QStringLiteral("fcs"));

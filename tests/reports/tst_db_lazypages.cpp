@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using report::Row;
 
@@ -888,14 +889,24 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
     for (const bool subtotals : {false, true}) {
         const report::Filters f = june(subtotals);
         const report::Table whole = report::Run(salefinder::QueryDeliveryDetail(), f, patterns());
-        for (const bool shared : {false, true}) {
+        // The third way inside a transaction of the program's own, whose
+        // rows no other session sees: the first pass reads on its own
+        // connection alone.
+        for (const int way : {0, 1, 2}) {
+            const bool shared = way == 1;
+            std::optional<Transaction> own;
+            if (way == 2)
+                own.emplace();
             report::detail::SetSharedFooterLines(shared ? 1 : sharedFrom);
             // The statements of the first pass: one reading the lines one by
             // one (no sum, no count, no page of bills) reads them for their
             // keys; a share's names its rows.
             QStringList lineReads;
             int shareReads = 0;
-            sql::setStatementObserver([&lineReads, &shareReads](const QString& statement, const Binds&) {
+            QStringList sums;
+            sql::setStatementObserver([&lineReads, &shareReads, &sums](const QString& statement, const Binds&) {
+                if (statement.contains(QLatin1String("SUM(")))
+                    sums << statement;
                 if (statement.contains(QLatin1String("merlo_share_from")))
                     ++shareReads;
                 else if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
@@ -909,6 +920,14 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
             QVERIFY(paged.has_value());
             QCOMPARE(lineReads.isEmpty(), linesOnce);
             QCOMPARE(shareReads, shared && sharesHere ? sql::ReadShares() : 0);
+            // PostgreSQL sums the footer with the bills' count, the days
+            // shared out in halves between two sessions: each line's
+            // figures are worked out once.
+            if (testOnPostgres()) {
+                QCOMPARE(sums.size(), 2);
+                for (const char* half : {"FDate < :merlo_half", "FDate >= :merlo_half"})
+                    QCOMPARE(sums.filter(QLatin1String(half)).size(), 1);
+            }
             // The footer before any later bill is read, then the whole table.
             QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
             QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
