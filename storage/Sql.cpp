@@ -474,8 +474,8 @@ void setUpSession(const QSqlDatabase& db)
         QStringLiteral("SET jit TO off"),
         // A month's lines are read through the days' index: from 64 kB of it
         // on (not 512 kB), the planner weighs two helper processes, which
-        // halves a long list's footer; a short read still costs too little
-        // to start them.
+        // halve a long read such as a report's over months; a short read
+        // still costs too little to start them.
         QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"),
     };
     // The bounds on waiting for another session, and on a session that
