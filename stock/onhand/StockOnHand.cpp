@@ -153,12 +153,18 @@ QStringList selectedColumns(const QStringList& group, Dialect d)
 
 // Model and specification first, then the view's other columns, each by
 // its key.
-QStringList orderColumns(const QStringList& group)
+// In the texts' plain order on both engines: on PostgreSQL whatever
+// collation the server's database sorts texts by.
+QStringList orderColumns(const QStringList& group, Dialect d)
 {
-    QStringList order{stockbalance::KeyOf(QStringLiteral("fxinghao")), stockbalance::KeyOf(QStringLiteral("fguige"))};
+    const auto key = [d](const QString& c) {
+        const QString k = stockbalance::KeyOf(c);
+        return d == Dialect::PostgreSQL ? k + QStringLiteral(" COLLATE \"C\"") : k;
+    };
+    QStringList order{key(QStringLiteral("fxinghao")), key(QStringLiteral("fguige"))};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
-            order << stockbalance::KeyOf(c);
+            order << key(c);
     }
     return order;
 }
@@ -454,8 +460,9 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                           : (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ")
                                                                          : QStringLiteral("WITH RECURSIVE "))
                                                 + c.with.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    // Sorted as grouped: the default view's rows come off the key in this
-    // order, without sorting them again. The price of each row's model and
+    // Sorted as grouped: on SQLite the default view's rows come off the key
+    // in this order, without sorting them again; PostgreSQL sorts only the
+    // grouped rows, by their bytes. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
     // still read in the order of its key.
     const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price") : QStringLiteral("MAX(v.price) AS price");
@@ -465,7 +472,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                                 .arg(prices, balance);
     return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
         .arg(head, selectedColumns(group, d).join(QStringLiteral(", ")), price, balance, join, grouped,
-             orderColumns(group).join(QStringLiteral(", ")));
+             orderColumns(group, d).join(QStringLiteral(", ")));
 }
 
 bool IsZeroQty(const QString& cell)

@@ -8,6 +8,7 @@
 #include "SysParas.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace stockonhand;
@@ -501,6 +502,36 @@ private slots:
         QCOMPARE(SpecsOfModel(QStringLiteral("BV"), true), (QStringList{"12.5", "2.5", "4"}));
         QCOMPARE(SpecsOfModel(QStringLiteral("R"), true), (QStringList{"12.5"}));
         QCOMPARE(SpecsOfModel(QStringLiteral("'"), true), QStringList());
+    }
+
+    // The rows come in their texts' plain order, the same on both engines,
+    // also on a server whose database sorts texts by a Chinese collation
+    // (阿 before 铜 there, after it by code).
+    void rowsInOnePlainOrderOnEveryServer()
+    {
+        TestDb db;
+        int id = 20;
+        for (const char* model : {"铜", "阿", "Z", "a", "BV"})
+            line(++id, 1, 1, "未审核", "成品仓库", QString::fromUtf8(model), "2.5", 1);
+        QStringList rows;
+        for (const char* model : {"a", "BV", "Z", "铜", "阿"})
+            rows << QStringLiteral("%1/2.5/成品仓库=1.00").arg(QString::fromUtf8(model));
+        const QString expected = rows.join(QStringLiteral("; "));
+        Filter f;
+        f.option = IgnorePackColour;
+        QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), true)), expected);
+        if (!testOnPostgres())
+            return;
+        QSqlQuery q = sql::exec(QStringLiteral(
+            "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+            "WHERE a.attrelid = 'cqstockonhand'::regclass AND a.attnum > 0 AND a.attcollation <> 0"));
+        QStringList alter;
+        while (q.next())
+            alter << QStringLiteral("ALTER COLUMN %1 TYPE %2 COLLATE \"zh-Hans-CN-x-icu\"")
+                         .arg(q.value(0).toString(), q.value(1).toString());
+        QVERIFY(!alter.isEmpty());
+        sql::exec(QStringLiteral("ALTER TABLE cqstockonhand ") + alter.join(QStringLiteral(", ")));
+        QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), true)), expected);
     }
 };
 
