@@ -55,36 +55,37 @@ Definition PartnerBalances(const PartnerSide& side)
     // per name as stored in the order of the index led by the name (which
     // holds the day and the amount): that pass gives both the names that
     // stand in bills (void or later ones too) and their sums, which are then
-    // merged per name without letter case over those few rows.
+    // merged per name without letter case over those few rows. NULL and ''
+    // are one empty name.
     d.query = [side](const Filters& f) {
         Query q;
         const bool filtered = !f.words.trimmed().isEmpty();
         const QString likeName = filtered ? QStringLiteral(" AND ")
                                                 + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
                                           : QString();
-        const QString likeCs = filtered
-                                   ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
-                                   : QString();
         const QString likeKey = filtered
                                     ? QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("k"), QStringLiteral("k"))
                                     : QString();
         const QString nv = funclib::notVoid();
         q.statement =
-            QStringLiteral("WITH g AS (SELECT fcs AS k, %1 AS s FROM %2 WHERE fcs IS NOT NULL GROUP BY fcs) ")
+            QStringLiteral("WITH g AS (SELECT fcs AS k, %1 AS s FROM %2 GROUP BY fcs) ")
                 .arg(sql::ExactSum(QStringLiteral("CASE WHEN %1 AND fdate < :e1 THEN famount END").arg(nv)),
                      side.billTable)
             + QStringLiteral("SELECT n.fname AS fname, %2 AS %1 FROM ("
                              "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
                   .arg(side.balanceField,
                        sql::ExactAdd({QStringLiteral("COALESCE(b.s, 0)"), QStringLiteral("-COALESCE(m.s, 0)")}))
-            + likeName + QStringLiteral(" UNION SELECT k AS fname FROM g") + likeKey
-            + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
-            + likeCs
-            + QStringLiteral(
-                  ") n LEFT JOIN (SELECT UPPER(k) AS k, %2 AS s FROM g GROUP BY UPPER(k)) b "
-                  "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, %3 AS s FROM %1 WHERE ")
+            + likeName + QStringLiteral(" UNION SELECT COALESCE(k, '') AS fname FROM g") + likeKey
+            + QStringLiteral(" UNION SELECT DISTINCT COALESCE(fcs, '') AS fname FROM %1").arg(side.moneyTable)
+            + (filtered ? QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
+                        : QString())
+            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(COALESCE(k, '')) AS k, %2 AS s FROM g "
+                             "GROUP BY UPPER(COALESCE(k, ''))) b ON b.k = UPPER(n.fname) "
+                             "LEFT JOIN (SELECT UPPER(COALESCE(fcs, '')) AS k, %3 AS s FROM %1 WHERE ")
                   .arg(side.moneyTable, sql::ExactSum(QStringLiteral("s")), sql::ExactSum(QStringLiteral("famount")))
-            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
+            + nv
+            + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(COALESCE(fcs, ''))) m ON m.k = UPPER(n.fname) "
+                             "ORDER BY ")
             + sql::byName(QStringLiteral("n.fname"));
         q.binds.insert(QStringLiteral("t"), side.partnerType);
         q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));

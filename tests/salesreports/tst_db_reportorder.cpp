@@ -202,6 +202,10 @@ void TestReportOrder::rowsInOneOrder_data()
                                << QStringList{"D||XS-1",     "D||XS-2",      "D|阿里|XS-8", "D|北方|XS-11",
                                               "D|北方|XS-3", "D|常沙|XS-10", "D|常沙|XS-7", "D|长沙|XS-6",
                                               "D|长沙|XS-9", "D|厦门|XS-4",  "D|张记|XS-5"};
+    // Every customer's balance, the lines without a customer (NULL and '')
+    // one empty name.
+    QTest::newRow("receivables") << Make([]() -> const report::Definition& { return Receivables(); })
+                                 << QStringList{"fname", "fyingshou"} << customers;
     // Equal amounts by name.
     QTest::newRow("customer ABC") << Make([]() -> const report::Definition& { return AbcAnalysis(AbcKey::Customer); })
                                   << QStringList{"fcs", "famount3"}
