@@ -129,6 +129,12 @@ QStringList DistinctWithinIgnoringCase(const QSqlDatabase& db, const QString& ta
         kind);
 }
 
+QStringList DistinctInOrder(const QSqlDatabase& db, const QString& table, const QString& column,
+                            std::optional<NameKind> kind)
+{
+    return inOrder(WalkDistinct(db, table, column), kind);
+}
+
 QStringList DistinctNonEmpty(const QSqlDatabase& db, const QString& table, const QString& column,
                              std::optional<NameKind> kind)
 {

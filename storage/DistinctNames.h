@@ -52,8 +52,11 @@ QStringList DistinctWithinIgnoringCase(const QSqlDatabase& db, const QString& ta
                                        const QString& text, const QString& column,
                                        std::optional<names::NameKind> kind = std::nullopt);
 
-// The non-empty values of `column` once, in name order of `kind` or their
-// plain order, from the index kept for the non-empty ones.
+// The values of `column` once, NULL left out, in name order of `kind` or
+// their plain order (by UTF-8 bytes) without one.
+QStringList DistinctInOrder(const QSqlDatabase& db, const QString& table, const QString& column,
+                            std::optional<names::NameKind> kind = std::nullopt);
+// The same without '', from the index kept for the non-empty ones.
 QStringList DistinctNonEmpty(const QSqlDatabase& db, const QString& table, const QString& column,
                              std::optional<names::NameKind> kind = std::nullopt);
 

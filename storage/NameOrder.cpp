@@ -340,38 +340,14 @@ QString PartnerNamesStatement()
            + readings::ByReadingOfGroups(QStringLiteral("picuslink"));
 }
 
-namespace {
-
-// Each value of `column` once, in no order, read one index seek a value.
-QList<QByteArray> walkDistinct(const QString& table, const QString& column)
-{
-    return WalkDistinct(programConnection(), table, column);
-}
-
-QStringList texts(const QList<QByteArray>& utf8)
-{
-    QStringList out;
-    out.reserve(utf8.size());
-    for (const QByteArray& n : utf8)
-        out << QString::fromUtf8(n);
-    return out;
-}
-
-} // namespace
-
 QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
 {
-    QList<QByteArray> found = walkDistinct(table, column);
-    std::sort(found.begin(), found.end(),
-              [kind](const QByteArray& a, const QByteArray& b) { return CompareNames(a, b, kind) < 0; });
-    return texts(found);
+    return DistinctInOrder(programConnection(), table, column, kind);
 }
 
 QStringList DistinctValues(const QString& table, const QString& column)
 {
-    QList<QByteArray> found = walkDistinct(table, column);
-    std::sort(found.begin(), found.end());
-    return texts(found);
+    return DistinctInOrder(programConnection(), table, column);
 }
 
 int CompareNames(const QByteArray& a, const QByteArray& b, NameKind kind)

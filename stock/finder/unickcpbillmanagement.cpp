@@ -39,13 +39,9 @@ QComboBox* filterBox(QWidget* parent, const char* name)
     return box;
 }
 
-void fill(QComboBox* box, const QString& statement)
+void fill(QComboBox* box, const QStringList& items)
 {
     box->clear();
-    QSqlQuery q = sql::exec(statement);
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
@@ -92,9 +88,9 @@ report::Filters Tfrmckcpbillmanagement::filters() const
 
 void Tfrmckcpbillmanagement::fillLists()
 {
-    fill(edstock, QStringLiteral("SELECT FName FROM cqstock ORDER BY FItemID"));
-    fill(edxinghao, stockonhand::DistinctStatement(QStringLiteral("fxinghao"), false));
-    fill(edguige, stockonhand::DistinctStatement(QStringLiteral("fguige"), false));
+    fill(edstock, stockonhand::Warehouses());
+    fill(edxinghao, stockonhand::DistinctValues(QStringLiteral("fxinghao"), false));
+    fill(edguige, stockonhand::DistinctValues(QStringLiteral("fguige"), false));
 }
 
 bool Tfrmckcpbillmanagement::mayOpen(const QString& id)

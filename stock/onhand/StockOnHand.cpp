@@ -515,25 +515,20 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
     return t;
 }
 
-QString DistinctStatement(const QString& column, bool withEmpty)
+QStringList DistinctValues(const QString& column, bool withEmpty, const QSqlDatabase& db)
 {
-    // One index seek per value found instead of reading every line: the
-    // values are few, the lines many. The column comes from the callers'
-    // own constants.
-    return QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM cqstockbill%2 UNION ALL "
-                          "SELECT (SELECT MIN(%1) FROM cqstockbill WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
-                          "SELECT x FROM v WHERE x IS NOT NULL ORDER BY x")
-        .arg(column, withEmpty ? QString() : QStringLiteral(" WHERE %1 <> ''").arg(column));
+    const QString table = QStringLiteral("cqstockbill");
+    return withEmpty ? sql::DistinctInOrder(db, table, column) : sql::DistinctNonEmpty(db, table, column);
 }
 
 QStringList Models(const QSqlDatabase& db)
 {
-    return list(db, DistinctStatement(QStringLiteral("fxinghao"), true));
+    return DistinctValues(QStringLiteral("fxinghao"), true, db);
 }
 
 QStringList Specs(const QSqlDatabase& db)
 {
-    return list(db, DistinctStatement(QStringLiteral("fguige"), true));
+    return DistinctValues(QStringLiteral("fguige"), true, db);
 }
 
 QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)

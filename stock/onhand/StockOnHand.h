@@ -99,8 +99,9 @@ bool IsZeroQty(const QString& cell);
 int FooterDecimals(const QString& qtyPattern, const QString& amountPattern);
 
 // The distinct values of a column of the stock lines (fxinghao or fguige),
-// in order, NULL left out and, unless withEmpty, the empty text too.
-QString DistinctStatement(const QString& column, bool withEmpty);
+// in their plain order, NULL left out and, unless withEmpty, the empty text
+// too; walked off the column's index.
+QStringList DistinctValues(const QString& column, bool withEmpty, const QSqlDatabase& db = sql::defaultDb());
 
 // The lists of the filter boxes.
 QStringList Models(const QSqlDatabase& db = sql::defaultDb());
