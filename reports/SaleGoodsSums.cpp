@@ -55,15 +55,16 @@ SelectBuilder SaleGoodsSums(const QString& keys, const QDate& from, const QDate&
     const Dialect d = dialect();
     const salemonthsums::PeriodParts parts = salemonthsums::SplitPeriod(from, to);
     if (d != Dialect::PostgreSQL || !parts.hasMonths()) {
-        // The lines grouped by their texts as stored, in the order of an
-        // index led by them; the caller's grouping then merges NULL and ''.
+        // The lines grouped by their texts as stored, over a long period in
+        // the order of an index led by them; the caller's grouping then
+        // merges NULL and ''.
         SelectBuilder lines(texts()
                                 + QStringLiteral(", %1 AS fqty, %2 AS famount, %3 AS flirun")
                                       .arg(sql::ExactSum(d, QStringLiteral("fqty")),
                                            sql::ExactSum(d, QStringLiteral("famount")), salemonthsums::ProfitSum(d)),
                             QStringLiteral("cqsalebill"));
         lines.where(funclib::notVoid());
-        lines.daysOfEachRow(QStringLiteral("FDate"), from, to);
+        lines.daysOfGrouping(QStringLiteral("FDate"), from, to);
         const Query q = lines.groupBy(salemonthsums::TextColumns().join(QStringLiteral(", "))).query();
         SelectBuilder b(keys
                             + QStringLiteral("%1 AS fqty, %2 AS famount, %3 AS flirun")

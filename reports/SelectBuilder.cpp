@@ -19,6 +19,13 @@ namespace {
 // again, some 20 ms for 100,000 rows.
 constexpr size_t kMostRowsFoundFirst = 100000;
 
+// The longest period a grouping finds by the day index: past it, walking the
+// grouping index costs less than sorting the period's lines (on a year of
+// 1,000,000 lines, some 60,000 groups a month, about even at 45 days and the
+// walk ahead at two months). It holds a window's opening period, a week back
+// to the end of this month.
+constexpr qint64 kMostDaysByDayIndex = 45;
+
 } // namespace
 
 SelectBuilder::SelectBuilder(const QString& selectList, const QString& table) : m_select(selectList), m_table(table) {}
@@ -63,6 +70,15 @@ SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& 
 {
     const QString param = QStringLiteral("d%1").arg(m_params++);
     m_where << dayTest(column, param);
+    sql::bindDayRange(m_binds, param, from, to);
+    return *this;
+}
+
+SelectBuilder& SelectBuilder::daysOfGrouping(const QString& column, const QDate& from, const QDate& to)
+{
+    const bool shortPeriod = from.isValid() && to.isValid() && from.daysTo(to) < kMostDaysByDayIndex;
+    const QString param = QStringLiteral("d%1").arg(m_params++);
+    m_where << (shortPeriod ? sql::dayRange(column, param) : dayTest(column, param));
     sql::bindDayRange(m_binds, param, from, to);
     return *this;
 }

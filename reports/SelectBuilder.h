@@ -27,6 +27,12 @@ public:
     // (sql::dayTest): for groupings over long periods that an index in
     // grouping order serves whole.
     SelectBuilder& daysOfEachRow(const QString& column, const QDate& from, const QDate& to);
+    // The days of such a grouping whatever the period: a long one tested on
+    // each row as above; a short one (a window's opening period, this month)
+    // found by the day index and its lines grouped apart, since the walk of
+    // the grouping index reads every line of the file however few the
+    // period holds.
+    SelectBuilder& daysOfGrouping(const QString& column, const QDate& from, const QDate& to);
     // The search words: each word must occur (as typed, any letter case) in
     // at least one of the columns; an empty text adds nothing.
     SelectBuilder& words(const QString& text, const QStringList& columns);

@@ -82,12 +82,12 @@ SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
 
 // The same for a grouping of sales lines that an index in grouping order
 // (customer, product or salesman first, holding the day and the summed columns)
-// serves whole: the days are tested on each row, so a long period is read
-// from that index in order rather than fetched line by line and sorted.
-SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
+// serves whole: a long period is read from that index in order rather than
+// fetched line by line and sorted, a short one found by its days.
+SelectBuilder& periodOfGrouping(SelectBuilder& b, const Filters& f)
 {
     b.where(funclib::notVoid());
-    b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
+    b.daysOfGrouping(QStringLiteral("FDate"), f.from, f.to);
     return b;
 }
 
@@ -115,7 +115,7 @@ FieldList& sumFields(FieldList& l)
 
 // How the sales lines of a key are grouped.
 enum class KeyGrouping {
-    Indexed, // an index led by the key holds the day and the sums: days tested on each row
+    Indexed, // an index led by the key holds the day and the sums: a long period read from it in order
     Crew,    // the driver-then-vehicle index (crewSummary)
 };
 
@@ -167,7 +167,7 @@ Query crewSummary(const QString& k, const Filters& f)
     const bool vehicle = k != QLatin1String("fsiji");
     SelectBuilder b((vehicle ? QStringLiteral("fsiji, fchepai, ") : QStringLiteral("fsiji, ")) + sums(),
                     QStringLiteral("cqsalebill"));
-    periodOfEachRow(b, f);
+    periodOfGrouping(b, f);
     if (!f.words.trimmed().isEmpty())
         b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
     // Empty names first on both engines, then in pinyin order.
@@ -198,7 +198,7 @@ Definition keySummary(Key key, Source source)
     d.query = [k, grouping, source](const Filters& f) {
         SelectBuilder b(k + QStringLiteral(", ") + sums(), tableOf(source));
         if (grouping == KeyGrouping::Indexed && source == Source::Sales)
-            periodOfEachRow(b, f);
+            periodOfGrouping(b, f);
         else
             periodOf(b, f);
         if (!f.words.trimmed().isEmpty())
@@ -320,7 +320,7 @@ Definition productSummary(Source source)
         }
         // Sales lines grouped first in the order of the product index (with
         // the unit), then the few rows of that merged per product.
-        periodOfEachRow(b, f);
+        periodOfGrouping(b, f);
         productLike(b, f);
         const Query units = b.groupBy(QStringLiteral("fxinghao, fguige, funit, fname")).query();
         return MergedPerProduct(units);
@@ -508,7 +508,7 @@ SelectBuilder statementBuilder(const QString& head, const Filters& f)
     const bool ordered = longPeriod && f.words.trimmed().isEmpty()
                          && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     if (ordered)
-        periodOfEachRow(b, f);
+        periodOfGrouping(b, f);
     else
         periodOf(b, f);
     b.words(f.words, statementSearchColumns());

@@ -170,8 +170,9 @@ Definition commissionSummary()
                             .arg(sql::ExactSum(QStringLiteral("fqty")), sql::ExactSum(QStringLiteral("famount"))),
                         QStringLiteral("cqsalebill"));
         b.where(funclib::notVoid());
-        // Read in the order of the salesman index, which holds the day.
-        b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
+        // A long period read in the order of the salesman index, which holds
+        // the day; a short one found by its days.
+        b.daysOfGrouping(QStringLiteral("FDate"), f.from, f.to);
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(QStringLiteral("fyewuyuan"), QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});

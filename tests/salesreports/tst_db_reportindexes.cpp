@@ -4,17 +4,21 @@
 // period read an index that holds the grouping keys, the day and the summed
 // columns, never the lines themselves; PostgreSQL keeps its day range.
 // (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
-// on a test's few rows.) The crossed statistics, which PostgreSQL reads from
+// on a test's few rows.) A summary over a month finds its lines by the day
+// index instead, with the same rows as the walk. The crossed statistics, which PostgreSQL reads from
 // the sums it keeps per month, give the lines' own figures, NULL included.
 
+#include "../reports/ReportCases.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "SalesReportDefs.h"
+#include "profit/ProfitReportDefs.h"
 #include "QueryPlans.h"
 #include "Schema.h"
 #include "Sql.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -49,8 +53,12 @@ private slots:
     void summaryReadsACoveringIndex();
     void numberSummariesGroupInIndexOrder_data();
     void numberSummariesGroupInIndexOrder();
+    // The tests that write lines run after the plans of an empty table:
+    // PostgreSQL plans by the table's size, its dead rows counted.
     void crossedSumsKeepEmptyFigures_data();
     void crossedSumsKeepEmptyFigures();
+    void monthByDaysGivesTheWalksRows_data();
+    void monthByDaysGivesTheWalksRows();
     void stockLookupsKeepTheirOwnKey_data();
     void stockLookupsKeepTheirOwnKey();
 
@@ -102,7 +110,8 @@ enum Summary {
     ProductCustomerStats,
     SalesmanSales,
     DriverSales,
-    VehicleSales
+    VehicleSales,
+    Commission
 };
 
 const report::Definition& summaryOf(int which)
@@ -128,6 +137,8 @@ const report::Definition& summaryOf(int which)
         return KeySummary(Key::Driver, Source::Sales);
     case VehicleSales:
         return KeySummary(Key::Vehicle, Source::Sales);
+    case Commission:
+        return CommissionSummary();
     default:
         return KeySummary(Key::Salesman, Source::Sales);
     }
@@ -221,6 +232,60 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     // grouping of the grouped rows may sort those few).
     QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
              qPrintable(plan));
+}
+
+void TestReportIndexes::monthByDaysGivesTheWalksRows_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("seed");
+    const QList<QPair<int, const char*>> summaries = {
+        {SaleCustomerProduct, "statistics by customer and product"},
+        {SaleProductCustomer, "statistics by product and customer"},
+        {CustomerSales, "customer sales"},
+        {ProductSales, "product sales"},
+        {CustomerProductStats, "customer-product statistics"},
+        {ProductCustomerStats, "product-customer statistics"},
+        {SalesmanSales, "salesman sales"},
+        {DriverSales, "driver sales"},
+        {VehicleSales, "vehicle sales"},
+        {Commission, "commission"},
+    };
+    // May's lines with a void bill, a return, empty and missing names and a
+    // line of June 1; and names that sort by pinyin, not by code.
+    for (const char* seed : {"may", "names"}) {
+        for (const auto& [which, name] : summaries)
+            QTest::addRow("%s, %s", name, seed) << which << QString::fromLatin1(seed);
+    }
+}
+
+// A month's summary (a window's opening period) finds its lines by the day
+// index on SQLite; March to May, the same lines, walks the grouping index.
+// Both give the same rows in the same order, to the cent.
+void TestReportIndexes::monthByDaysGivesTheWalksRows()
+{
+    QFETCH(int, which);
+    QFETCH(QString, seed);
+    sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
+    const auto cleanup = qScopeGuard([] { sql::exec(QStringLiteral("DELETE FROM cqsalebill")); });
+    reportcases::seed(QDir(QStringLiteral(MERLO_FIXTURES "/salesreports/seeds/") + seed));
+    report::Filters month;
+    month.from = QDate(2024, 5, 1);
+    month.to = QDate(2024, 5, 31);
+    month.subtotals = true;
+    report::Filters spring = month;
+    spring.from = QDate(2024, 3, 1);
+    const report::Definition& def = summaryOf(which);
+    if (def.query && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite) {
+        const QString byDays = QStringLiteral("FDate>? AND FDate<?");
+        const QString monthPlan = planOf(def.query(month));
+        QVERIFY2(monthPlan.contains(byDays), qPrintable(monthPlan));
+        const QString springPlan = planOf(def.query(spring));
+        QVERIFY2(!springPlan.contains(byDays), qPrintable(springPlan));
+    }
+    const report::Table byMonth = report::Run(def, month, report::Patterns());
+    const report::Table bySpring = report::Run(def, spring, report::Patterns());
+    QVERIFY(byMonth.rows.size() >= 2); // a row at least, and the footer
+    QCOMPARE(report::Dump(byMonth, byMonth.fields), report::Dump(bySpring, bySpring.fields));
 }
 
 void TestReportIndexes::crossedSumsKeepEmptyFigures_data()
