@@ -172,6 +172,17 @@ std::size_t reusedBytes() noexcept
     return k.reused;
 }
 
+void keepSearchBlocksInHeap() noexcept
+{
+#if defined(__GLIBC__)
+    // The most the library itself would come to for a freed block, and the
+    // top of the heap it then keeps, twice that.
+    constexpr int kFromHeapBelow = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kFromHeapBelow);
+    mallopt(M_TRIM_THRESHOLD, 2 * kFromHeapBelow);
+#endif
+}
+
 void returnFreedPages() noexcept
 {
 #if defined(__GLIBC__)

@@ -1,7 +1,8 @@
 // The allocator of long lists' per-row arrays: blocks past the huge-page
 // size and below it keep their values as the array grows through both and
 // shrinks again, and each is given back the way it was taken; inside a
-// search's Reuse a block freed serves the next one asked of its size.
+// search's Reuse a block freed serves the next one asked of its size; a
+// search's arrays come from the heap from the first search on.
 
 #include "RowArrays.h"
 
@@ -9,6 +10,9 @@
 #include <QtTest>
 
 #include <cstdint>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -81,6 +85,21 @@ private slots:
         small.reset();
         QCOMPARE(rowarrays::keptBytes(), size_t(0));
     }
+
+#if defined(__GLIBC__)
+    // A first search's arrays of a few megabytes come from the heap, as the
+    // next search's do, not from memory mapped for each of them.
+    void aSearchsArraysComeFromTheHeap()
+    {
+        rowarrays::keepSearchBlocksInHeap();
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        for (const size_t bytes : {size_t(256) << 10, size_t(2) << 20, size_t(24) << 20}) {
+            std::vector<char> sums(bytes, 1);
+            QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+            QCOMPARE(sums.back(), char(1));
+        }
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestRowArrays)
