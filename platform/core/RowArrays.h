@@ -30,8 +30,10 @@ void keepSearchBlocksInHeap() noexcept;
 // stays mapped for the next block asked of its size, as the new result
 // mostly is the old one's: memory taken afresh is mapped a page at a time
 // on first use, which a virtual machine pays tens of microseconds a page
-// for. At its end what was not taken again is freed and the heap's free
-// pages go back to the system (returnFreedPages).
+// for. At its start the heap's room for the search's own arrays is advised
+// into huge pages (a session's first search has no last result to take
+// memory from). At its end what was not taken again is freed and the heap's
+// free pages go back to the system (returnFreedPages).
 class Reuse {
 public:
     Reuse() noexcept;
