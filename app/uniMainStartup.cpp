@@ -14,6 +14,7 @@
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "Pictures.h"
+#include "RowArrays.h"
 #include "RowsFoundFirst.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -95,6 +96,7 @@ void TfrmMain::FormShow()
                 timer->start();
         });
     EndLoginWait(m_login);
+    rowarrays::keepSearchBlocksInHeap();
     // The connection that counts half of a long list's bills beside the
     // program's is opened now, while the clerk looks at the window, not by
     // the first search; both sessions read what the server knows of the bill
@@ -161,6 +163,7 @@ bool TfrmMain::openSession()
         settings::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
         EndLoginWait(m_login);
+    rowarrays::keepSearchBlocksInHeap();
         dbfault::toldBy(e);
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
         endProgram();

@@ -36,6 +36,7 @@
 //                                   its answers): `perf record -D -1
 //                                   --control fifo:CTL,ACK` records the main
 //                                   window's first search alone
+//                                   (MERLO_BENCH_PERF_ROUND=n the n-th, 0 first)
 //
 // The finder opened from the main window (a maximised MDI child of the
 // logged-in program) is timed in every run; on a display (QT_QPA_PLATFORM=xcb
@@ -368,12 +369,14 @@ void fromMainWindow(const report::Filters& month, int runs, const QList<int>& sh
             QTest::qWait(50);
             const double load = benchwindow::LoadAverage();
             const int sharesNow = sql::ReadShares();
-            // MERLO_BENCH_PERF_CTL: perf records the session's first search alone.
-            if (round == 0)
+            // MERLO_BENCH_PERF_CTL: perf records the session's first search
+            // alone (MERLO_BENCH_PERF_ROUND another one, to set beside it).
+            const bool recorded = round == qEnvironmentVariableIntValue("MERLO_BENCH_PERF_ROUND");
+            if (recorded)
                 benchwindow::PerfRecording(true);
             const benchwindow::Timing r =
                 benchwindow::ClickToPainted(finder->sbsearch, finder->advgrid->view()->viewport());
-            if (round == 0)
+            if (recorded)
                 benchwindow::PerfRecording(false);
             const QString what = QStringLiteral("main window's finder, %1 days without words, footer shares %2%3, "
                                                 "搜索 to painted")

@@ -7,6 +7,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__GLIBC__) && defined(__linux__)
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace rowarrays {
 
@@ -135,11 +141,38 @@ void release(void* p, std::size_t bytes) noexcept
     freeBlock(p, bytes);
 }
 
+namespace {
+
+// The heap grown ahead of a search by the room its arrays mostly take, the
+// room advised into huge pages and left untouched: what the search then
+// takes of it is mapped 2 MiB at a time, not a small page at a time, and
+// what it does not take costs nothing and goes back at its end.
+void adviseHeapAhead() noexcept
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    constexpr std::size_t kAhead = std::size_t(24) << 20; // below keepSearchBlocksInHeap's bound
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    void* p = std::malloc(kAhead);
+    if (!p)
+        return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    std::free(p);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHuge - 1);
+    // A block taken from the heap's top ends within a huge page of the
+    // heap's end; one found lower down is memory used before, mapped already.
+    if (from < end && end - from <= kAhead)
+        madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
+
 Reuse::Reuse() noexcept
 {
     Keeping& k = keeping();
     const std::lock_guard<std::mutex> lock(k.mutex);
-    ++k.depth;
+    if (k.depth++ == 0)
+        adviseHeapAhead();
 }
 
 Reuse::~Reuse()
@@ -170,6 +203,17 @@ std::size_t reusedBytes() noexcept
     Keeping& k = keeping();
     const std::lock_guard<std::mutex> lock(k.mutex);
     return k.reused;
+}
+
+void keepSearchBlocksInHeap() noexcept
+{
+#if defined(__GLIBC__)
+    // The most the library itself would come to for a freed block, and the
+    // top of the heap it then keeps, twice that.
+    constexpr int kFromHeapBelow = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kFromHeapBelow);
+    mallopt(M_TRIM_THRESHOLD, 2 * kFromHeapBelow);
+#endif
 }
 
 void returnFreedPages() noexcept

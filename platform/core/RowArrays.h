@@ -17,14 +17,23 @@ void release(void* p, std::size_t bytes) noexcept;
 // later use, in pieces the next list of the same size cannot reuse whole, so
 // each search of a long list would otherwise leave the process larger.
 void returnFreedPages() noexcept;
+// The heap set to serve the blocks of a search under some 32 MiB from
+// memory it keeps, as the C library sets itself only when the first such
+// block is freed: before that a session's first long list has each of its
+// larger arrays mapped afresh and faulted in a page at a time, and takes
+// some twenty milliseconds longer than the next. Searches still hand the
+// freed pages back (returnFreedPages).
+void keepSearchBlocksInHeap() noexcept;
 
 // A search of a long list, from letting go of its last result to its new
 // one shown. Meanwhile a block of rows freed (a quarter megabyte and more)
 // stays mapped for the next block asked of its size, as the new result
 // mostly is the old one's: memory taken afresh is mapped a page at a time
 // on first use, which a virtual machine pays tens of microseconds a page
-// for. At its end what was not taken again is freed and the heap's free
-// pages go back to the system (returnFreedPages).
+// for. At its start the heap's room for the search's own arrays is advised
+// into huge pages (a session's first search has no last result to take
+// memory from). At its end what was not taken again is freed and the heap's
+// free pages go back to the system (returnFreedPages).
 class Reuse {
 public:
     Reuse() noexcept;

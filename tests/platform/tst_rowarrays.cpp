@@ -1,14 +1,21 @@
 // The allocator of long lists' per-row arrays: blocks past the huge-page
 // size and below it keep their values as the array grows through both and
 // shrinks again, and each is given back the way it was taken; inside a
-// search's Reuse a block freed serves the next one asked of its size.
+// search's Reuse a block freed serves the next one asked of its size; a
+// search's arrays come from the heap from the first search on, in huge
+// pages.
 
 #include "RowArrays.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QtTest>
 
 #include <cstdint>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -80,6 +87,58 @@ private slots:
         auto small = std::make_unique<Rows>(1000, 6);
         small.reset();
         QCOMPARE(rowarrays::keptBytes(), size_t(0));
+    }
+
+    // A first search's arrays of a few megabytes come from the heap, as the
+    // next search's do, not from memory mapped for each of them.
+    void aSearchsArraysComeFromTheHeap()
+    {
+#if !defined(__GLIBC__)
+        QSKIP("the C library's own heap");
+#else
+        rowarrays::keepSearchBlocksInHeap();
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        for (const size_t bytes : {size_t(256) << 10, size_t(2) << 20, size_t(24) << 20}) {
+            std::vector<char> sums(bytes, 1);
+            QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+            QCOMPARE(sums.back(), char(1));
+        }
+#endif
+    }
+
+    // A search's heap room is advised into huge pages, so its arrays are
+    // mapped 2 MiB at a time.
+    void aSearchsHeapIsAdvisedIntoHugePages()
+    {
+#if !defined(__GLIBC__) || !defined(__linux__)
+        QSKIP("Linux's advice on the C library's heap");
+#else
+        QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!mode.open(QIODevice::ReadOnly) || mode.readAll().contains("[never]"))
+            QSKIP("a system that gives no huge pages");
+        rowarrays::keepSearchBlocksInHeap();
+        // Whether the kernel may give the mapping that holds p huge pages.
+        const auto eligible = [](const void* p) {
+            QFile maps(QStringLiteral("/proc/self/smaps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return -1;
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            bool inside = false;
+            for (const QByteArray& line : maps.readAll().split('\n')) {
+                static const QRegularExpression range(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) "));
+                if (const auto m = range.match(QString::fromLatin1(line)); m.hasMatch())
+                    inside = m.captured(1).toULongLong(nullptr, 16) <= at && at < m.captured(2).toULongLong(nullptr, 16);
+                else if (inside && line.startsWith("THPeligible:"))
+                    return line.mid(12).trimmed().toInt();
+            }
+            return -1;
+        };
+        {
+            const rowarrays::Reuse search;
+            std::vector<char> sums(size_t(8) << 20, 1);
+            QCOMPARE(eligible(sums.data() + sums.size() / 2), 1);
+        }
+#endif
     }
 };
 
