@@ -163,7 +163,6 @@ bool TfrmMain::openSession()
         settings::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
         EndLoginWait(m_login);
-    rowarrays::keepSearchBlocksInHeap();
         dbfault::toldBy(e);
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
         endProgram();
