@@ -103,8 +103,8 @@ void TestExactDecimal::figureIsPrintfsFifteenDigits_data()
     QTest::newRow("quantity times price") << products;
     QTest::newRow("any double") << bits;
     QTest::newRow("next to a tie") << ties;
-    QTest::newRow("thirds and powers") << QList<double>{1.0 / 3, 2.0 / 3, 1e-300, 5e-324, 1.7976931348623157e308,
-                                                          0.1 + 0.2, 1e22, 1e23, 123456789012345678.0};
+    QTest::newRow("thirds and powers") << QList<double>{
+        1.0 / 3, 2.0 / 3, 1e-300, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, 1e22, 1e23, 123456789012345678.0};
 }
 
 void TestExactDecimal::figureIsPrintfsFifteenDigits()
