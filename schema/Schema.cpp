@@ -28,7 +28,9 @@ namespace {
 //                                alone, in grouping order (the report summaries); the sale
 //                                lines' "liteindex FDate,..." holds every figure the finder's
 //                                and the statement's footers sum, so a period's footer reads
-//                                the index alone, never the wide rows
+//                                the index alone, never the wide rows; their
+//                                "index fcs,FDate,FBillStatus,famount" holds what the customers'
+//                                balances sum on SQLite, where no month sums are kept
 //   default <col>=<expr>
 //   pgwith <parameters>          PostgreSQL storage parameters of the table: "fillfactor = 80"
 //                                leaves room in every page, so that rewriting a column no index
@@ -55,7 +57,7 @@ index FInterID where ftype = 2
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
-index fcs,FDate
+index fcs,FDate,FBillStatus,famount
 index UPPER(fcs),FDate
 index fyewuyuan,FDate
 index fsiji,FDate

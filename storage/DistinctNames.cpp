@@ -65,16 +65,21 @@ QList<QByteArray> read(QSqlQuery& q, QList<QByteArray> into = {})
 
 } // namespace
 
-QList<QByteArray> WalkDistinct(const QSqlDatabase& db, const QString& table, const QString& column, bool nonEmpty)
+QString WalkDistinctStatement(const QString& table, const QString& column, bool nonEmpty)
 {
     // A seek for the first value, then one for each next. Not a DISTINCT:
     // PostgreSQL's reads every entry, and SQLite's skips ahead only where
     // the file holds statistics of the index, which a clerk's file lacks.
     const QString kept = nonEmpty ? QStringLiteral("%1 <> ''") : QStringLiteral("%1 IS NOT NULL");
-    const QString statement = QStringLiteral(
-        "WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 WHERE %3 UNION ALL SELECT (SELECT MIN(%1) FROM %2 "
-        "WHERE %3 AND %1 > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL");
-    QSqlQuery q = exec(db, statement.arg(column, table, kept.arg(column)));
+    return QStringLiteral(
+               "WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 WHERE %3 UNION ALL SELECT (SELECT MIN(%1) FROM %2 "
+               "WHERE %3 AND %1 > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL")
+        .arg(column, table, kept.arg(column));
+}
+
+QList<QByteArray> WalkDistinct(const QSqlDatabase& db, const QString& table, const QString& column, bool nonEmpty)
+{
+    QSqlQuery q = exec(db, WalkDistinctStatement(table, column, nonEmpty));
     return read(q);
 }
 

@@ -26,6 +26,9 @@ namespace sql {
 // the whole table.
 QList<QByteArray> WalkDistinct(const QSqlDatabase& db, const QString& table, const QString& column,
                                bool nonEmpty = false);
+// That walk as a statement of one column `x`, for a statement of its own to
+// read from.
+QString WalkDistinctStatement(const QString& table, const QString& column, bool nonEmpty = false);
 
 // Which values of the narrowing column a list keeps, as the program reads
 // them.

@@ -1,7 +1,9 @@
 #include "ExactDecimal.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace numbertext {
@@ -10,20 +12,28 @@ namespace {
 
 using Wide = __int128;
 
-// 10^0 .. 10^37 as wide whole numbers.
+// 10^0 .. 10^38 as wide whole numbers, looked up rather than multiplied
+// out: a sum of a year's lines aligns a figure at every step.
+constexpr int kMostPower = 38;
+constexpr std::array<Wide, kMostPower + 1> kPowers = [] {
+    std::array<Wide, kMostPower + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= kMostPower; ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 Wide power(int n)
 {
-    Wide p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
+    return kPowers[n];
 }
 
 constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The most a coefficient holds: a sum of two stays within the wide range.
-const Wide kLimit = power(37);
+constexpr int kLimitDigits = 37;
+constexpr Wide kLimit = kPowers[kLimitDigits];
 
 Wide magnitude(Wide v)
 {
@@ -35,7 +45,7 @@ Wide dropDigits(Wide v, int n)
 {
     if (n <= 0)
         return v;
-    if (n > 38)
+    if (n > kMostPower)
         return 0;
     const Wide p = power(n);
     const Wide q = v / p;
@@ -98,15 +108,18 @@ ExactDecimal ExactDecimal::FromFigure(double value)
             return d;
         }
     }
+    // Correctly rounded as printf's "%.14e" rounds, without its cost (a
+    // quarter of a year's amounts, products of a quantity and a price, come
+    // this way).
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    Wide coefficient = 0;
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+    qint64 coefficient = 0;
     const char* p = buffer;
     const bool negative = *p == '-';
     if (negative)
         ++p;
     int fraction = -1; // digits after the point, -1 before it
-    for (; *p && *p != 'e'; ++p) {
+    for (; p < end && *p != 'e'; ++p) {
         if (*p == '.') {
             fraction = 0;
             continue;
@@ -115,9 +128,22 @@ ExactDecimal ExactDecimal::FromFigure(double value)
         if (fraction >= 0)
             ++fraction;
     }
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exponent = 0;
+    if (p < end) {
+        const char* digits = p + 1;
+        if (digits < end && *digits == '+')
+            ++digits;
+        std::from_chars(digits, end, exponent);
+    }
+    exponent -= fraction < 0 ? 0 : fraction;
+    // Without its trailing zeros the figure shares its units with the
+    // figures of few decimals it is added to.
+    while (coefficient % 10 == 0) {
+        coefficient /= 10;
+        ++exponent;
+    }
     d.m_coefficient = negative ? -coefficient : coefficient;
-    d.m_exponent = exponent - (fraction < 0 ? 0 : fraction);
+    d.m_exponent = exponent;
     return d;
 }
 
@@ -136,10 +162,12 @@ ExactDecimal& ExactDecimal::operator+=(const ExactDecimal& other)
     // leaves the range: then the finer one's last digits go.
     const auto align = [&](Wide* coarse, int coarseExponent, Wide* fine) {
         int shift = coarseExponent - exponent;
-        while (shift > 0 && magnitude(*coarse) < kLimit / 10) {
-            *coarse *= 10;
-            --shift;
-        }
+        // As many places at once as keep it below the limit.
+        int places = std::min(shift, kLimitDigits);
+        while (places > 0 && magnitude(*coarse) >= kPowers[kLimitDigits - places])
+            --places;
+        *coarse *= kPowers[places];
+        shift -= places;
         if (shift > 0) {
             *fine = dropDigits(*fine, shift);
             exponent += shift;

@@ -9,6 +9,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 using numbertext::ExactDecimal;
@@ -18,6 +21,8 @@ class TestExactDecimal : public QObject {
 private slots:
     void figureIsItsShortForm_data();
     void figureIsItsShortForm();
+    void figureIsPrintfsFifteenDigits_data();
+    void figureIsPrintfsFifteenDigits();
     void profitEndingInHalfACent_data();
     void profitEndingInHalfACent();
     void sumDoesNotDependOnOrder();
@@ -46,6 +51,71 @@ void TestExactDecimal::figureIsItsShortForm()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ExactDecimal::FromFigure(value).text(), text);
+}
+
+// printf's "%.14e" of a value written out in plain decimals: the rounding
+// every engine's figure is held to.
+QString printfFigure(double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const QString t = QString::fromLatin1(buffer);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const qsizetype e = t.indexOf(QLatin1Char('e'));
+    QString digits = t.mid(negative ? 1 : 0, e - (negative ? 1 : 0)).remove(QLatin1Char('.'));
+    int point = t.mid(e + 1).toInt() + 1; // digits before the point
+    while (digits.endsWith(QLatin1Char('0')) && digits.size() > 1)
+        digits.chop(1);
+    if (point <= 0)
+        digits = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        digits += QString(point - digits.size(), QLatin1Char('0'));
+    else
+        digits.insert(point, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+// Figures that do not come back from a few decimals (products of a
+// quantity and a price, thirds, values next to a tie at the 15th digit, all
+// magnitudes) are taken as printf rounds them.
+void TestExactDecimal::figureIsPrintfsFifteenDigits_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QRandomGenerator random(93);
+    QList<double> products, bits, ties;
+    for (int i = 0; i < 20000; ++i) {
+        products << double(1 + random.bounded(500)) * (0.5 + random.bounded(2000) / 100.0);
+        products << -double(random.bounded(100000)) / 1000.0 * (random.bounded(100000) / 10000.0);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        quint64 word = random.generate64();
+        std::memcpy(&v, &word, sizeof v);
+        if (std::isfinite(v))
+            bits << v;
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // 16 significant digits ending in 5: the double lies just above or
+        // below the tie.
+        const double whole = double(random.bounded(Q_INT64_C(1000000000000000)) * 10 + 5);
+        ties << whole / std::pow(10.0, double(random.bounded(20)));
+    }
+    QTest::newRow("quantity times price") << products;
+    QTest::newRow("any double") << bits;
+    QTest::newRow("next to a tie") << ties;
+    QTest::newRow("thirds and powers") << QList<double>{
+        1.0 / 3, 2.0 / 3, 1e-300, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, 1e22, 1e23, 123456789012345678.0};
+}
+
+void TestExactDecimal::figureIsPrintfsFifteenDigits()
+{
+    QFETCH(QList<double>, values);
+    for (const double v : values) {
+        const QString expected = printfFigure(v);
+        if (ExactDecimal::FromFigure(v).text() != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, not %3")
+                                 .arg(QString::number(v, 'g', 17), ExactDecimal::FromFigure(v).text(), expected)));
+    }
 }
 
 // quantity × (price − cost) against the exact figure and its shown cents.

@@ -51,6 +51,7 @@ private slots:
     void detailUsesTheKeyAndDayIndex();
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
+    void balancesReadTheNameIndex();
     void numberSummariesGroupInIndexOrder_data();
     void numberSummariesGroupInIndexOrder();
     // The tests that write lines run after the plans of an empty table:
@@ -70,7 +71,7 @@ void TestReportIndexes::detailUsesTheKeyAndDayIndex_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("columns");
-    QTest::newRow("customer") << int(Key::Customer) << QStringLiteral("fcs,FDate");
+    QTest::newRow("customer") << int(Key::Customer) << QStringLiteral("fcs,FDate,FBillStatus,famount");
     QTest::newRow("salesman") << int(Key::Salesman) << QStringLiteral("fyewuyuan,FDate");
     QTest::newRow("driver") << int(Key::Driver) << QStringLiteral("fsiji,FDate");
     QTest::newRow("vehicle") << int(Key::Vehicle) << QStringLiteral("fchepai,FDate");
@@ -286,6 +287,26 @@ void TestReportIndexes::monthByDaysGivesTheWalksRows()
     const report::Table bySpring = report::Run(def, spring, report::Patterns());
     QVERIFY(byMonth.rows.size() >= 2); // a row at least, and the footer
     QCOMPARE(report::Dump(byMonth, byMonth.fields), report::Dump(bySpring, bySpring.fields));
+}
+
+// The customers' balances read on SQLite the index that holds the name,
+// the day, the state and the amount alone, in the name's order; PostgreSQL
+// reads the whole months from the sums it keeps.
+void TestReportIndexes::balancesReadTheNameIndex()
+{
+    report::Filters f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 6, 15);
+    const QString plan = planOf(Receivables().query(f));
+    if (testOnPostgres()) {
+        QVERIFY2(plan.contains(QStringLiteral("cqsalemonthsum")), qPrintable(plan));
+        return;
+    }
+    const QString index = IndexOn(QStringLiteral("cqsalebill"), QStringLiteral("fcs,FDate,FBillStatus,famount"));
+    QVERIFY2(!index.isEmpty(), "no index on fcs,FDate,FBillStatus,famount");
+    const QRegularExpression alone(QStringLiteral("SCAN cqsalebill USING COVERING INDEX %1\\b").arg(index),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(plan.contains(alone), qPrintable(plan));
 }
 
 void TestReportIndexes::crossedSumsKeepEmptyFigures_data()
