@@ -277,7 +277,14 @@ report::Query movementFromBalance(const Filters& f)
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
                << closing(s0, sIn, sOut) + QStringLiteral(" AS ") + c + QStringLiteral("1");
     }
-    const QString keys = balanceKeys.join(QStringLiteral(", "));
+    // Grouped in the order of the balance's key, which they lead: its rows
+    // come off the key already grouped, not sorted again.
+    QStringList keysInOrder;
+    for (const QString& k : stockbalance::KeyColumns()) {
+        if (balanceKeys.contains(k))
+            keysInOrder << k;
+    }
+    const QString keys = keysInOrder.join(QStringLiteral(", "));
     const QString balanceWhere = narrowed({}, stockbalance::KeyOf(QStringLiteral("fstock")));
     const QString balance = QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %1")
                                 .arg(keys, balanceSums.join(QStringLiteral(", ")), stockbalance::Table(),

@@ -143,10 +143,12 @@ QStringList selectedColumns(const QStringList& group, Dialect d)
         // prices its quantities itself.
         if (c.compare(QLatin1String("famount"), Qt::CaseInsensitive) == 0)
             continue;
+        // Only the rows that hold one are summed: turning every row's figure
+        // into an exact decimal costs more than the rest of the search.
         const QString sum = sql::ExactSum(d, c);
         selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
                          ? QStringLiteral("%1 AS %2").arg(sum, c)
-                         : QStringLiteral("NULLIF(%1, 0) AS %2").arg(sum, c));
+                         : QStringLiteral("NULLIF(%1 FILTER (WHERE %2 <> 0), 0) AS %2").arg(sum, c));
     }
     return selected;
 }
