@@ -241,7 +241,8 @@ int main(int argc, char** argv)
     const Patterns patterns;
     for (const Case& c : cases) {
         Binds binds;
-        const QString statement = Statement(c.filter, c.pricing, binds, sql::dialectOf(sql::defaultDb()));
+        const QString statement = Statement(c.filter, c.pricing, binds, sql::dialectOf(sql::defaultDb()),
+                                            GroupsOfOneRow(c.filter));
         if (qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
             std::printf("%s\n", qPrintable(statement));
         BenchExplain(statement, binds);

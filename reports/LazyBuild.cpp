@@ -80,12 +80,13 @@ private:
     // The current result row's block key.
     QString keyOf() const;
     Entry blankRow(Row::Kind kind) const;
-    // A written row's cells by field name, as keep and marks ask for them.
+    // A row's cells by field name, as keep and marks ask for them, each
+    // written as it is asked for.
     auto cellReader(const Entry& e) const
     {
         return [this, &e](const QString& field) {
             const int at = m_table.fieldIndex(field);
-            return at < 0 ? QString() : e.cells()[at];
+            return at < 0 ? QString() : m_table.fieldCell(e, at);
         };
     }
 
@@ -109,14 +110,15 @@ LazyTable LazyBuild::result()
     readRows();
     writeLateSums();
     // Rows the definition leaves out go before anything is summed; those
-    // left are numbered again. Then the marked cells. Both read whole rows.
-    if (m_def.keep || m_def.marks) {
+    // left are numbered again. Then the marked cells, which read whole rows;
+    // the test of a row writes only the cells it reads, the rest wait until
+    // the row is read.
+    if (m_def.marks)
         writeRows();
-        if (m_def.keep)
-            keepRows();
-        if (m_def.marks)
-            markRows();
-    }
+    if (m_def.keep)
+        keepRows();
+    if (m_def.marks)
+        markRows();
     closeLastBlock();
     sumRows();
     if (m_def.footerRow)

@@ -57,6 +57,18 @@ QString itemOrder()
         {QStringLiteral("fxinghao"), QStringLiteral("fguige"), QStringLiteral("fname"), QStringLiteral("funit")});
 }
 
+// A movement summary's rows (a SELECT without ORDER BY) in item order. On
+// PostgreSQL each text's sort form is worked out once a distinct text, not
+// once a row: a year's items are some hundred thousand rows of a few
+// thousand models.
+QString inItemOrder(const QString& rows)
+{
+    QList<sql::OrderTerm> terms;
+    for (const char* c : {"fxinghao", "fguige", "fname", "funit"})
+        terms << sql::OrderTerm::goods(QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(c)));
+    return sql::InNameOrder(rows, terms);
+}
+
 double cellNumber(const QString& cell)
 {
     bool ok = false;
@@ -179,9 +191,10 @@ report::Query movementFromLines(const Filters& f)
             sumColumns << c + QString::fromLatin1(part);
     }
     report::Query q;
-    q.statement = QStringLiteral("SELECT %1 FROM (%2) g ORDER BY %3")
-                      .arg(select.join(QStringLiteral(", ")),
-                           mergedAsItems(grouped.statement, keys.split(QStringLiteral(", ")), sumColumns), itemOrder());
+    q.statement = inItemOrder(
+        QStringLiteral("SELECT %1 FROM (%2) g")
+            .arg(select.join(QStringLiteral(", ")),
+                 mergedAsItems(grouped.statement, keys.split(QStringLiteral(", ")), sumColumns)));
     q.binds = grouped.binds;
     q.binds.insert(days);
     return q;
@@ -277,7 +290,14 @@ report::Query movementFromBalance(const Filters& f)
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
                << closing(s0, sIn, sOut) + QStringLiteral(" AS ") + c + QStringLiteral("1");
     }
-    const QString keys = balanceKeys.join(QStringLiteral(", "));
+    // Grouped in the order of the balance's key, which they lead: its rows
+    // come off the key already grouped, not sorted again.
+    QStringList keysInOrder;
+    for (const QString& k : stockbalance::KeyColumns()) {
+        if (balanceKeys.contains(k))
+            keysInOrder << k;
+    }
+    const QString keys = keysInOrder.join(QStringLiteral(", "));
     const QString balanceWhere = narrowed({}, stockbalance::KeyOf(QStringLiteral("fstock")));
     const QString balance = QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %1")
                                 .arg(keys, balanceSums.join(QStringLiteral(", ")), stockbalance::Table(),
@@ -290,9 +310,9 @@ report::Query movementFromBalance(const Filters& f)
                                            stockbalance::Folded(report::unindexed(QStringLiteral("fstock")))),
                                   lateKeys.join(QStringLiteral(", ")));
     report::Query q;
-    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) b LEFT JOIN (%4) l ON %5) g ORDER BY %6")
-                      .arg(select.join(QStringLiteral(", ")), joined.join(QStringLiteral(", ")), balance, late,
-                           on.join(QStringLiteral(" AND ")), itemOrder());
+    q.statement = inItemOrder(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) b LEFT JOIN (%4) l ON %5) g")
+                                  .arg(select.join(QStringLiteral(", ")), joined.join(QStringLiteral(", ")), balance,
+                                       late, on.join(QStringLiteral(" AND "))));
     q.binds = binds;
     return q;
 }

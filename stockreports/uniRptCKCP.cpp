@@ -158,7 +158,9 @@ report::Filters TfrmRptStock::itemFilters() const
 
 void TfrmRptStock::showStock(const report::Definition& def, const report::Filters& f)
 {
-    showTable(def.columns, def.headerBands, report::Run(def, f, report::Patterns::fromSysParas()));
+    // Each row's texts are written as the grid shows it: a year's items are
+    // some hundred thousand rows.
+    showDefinition(&def, f, advgrid);
 }
 
 void TfrmRptStock::exportTo(int permission)

@@ -3,7 +3,8 @@
 // statistics TfrmRptCKCP02/03/05/06 (product stock-in and stock-out,
 // material stock-in and stock-out) and TfrmRptCKCP04 "产品库存存货警戒".
 // They share the model and specification boxes (leaving the model box
-// narrows the specification list) and search without a busy cursor; none
+// narrows the specification list) and search under the busy pointer as
+// every report window does, their rows written as the grid shows them; none
 // opens a bill.
 
 #include "StockReportDefs.h"
@@ -32,7 +33,7 @@ protected:
     // The model and specification lists, both from the whole list table.
     void fillItemLists();
     report::Filters itemFilters() const;
-    // Lays the grid out from the definition's columns and fills it.
+    // Lays the grid out from the definition's columns and fills it lazily.
     void showStock(const report::Definition& def, const report::Filters& f);
     void exportTo(int permission);
     // Today minus the days the settings give, to the month's last day.

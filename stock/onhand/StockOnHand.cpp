@@ -129,12 +129,14 @@ QStringList keyColumns(const QStringList& group)
     return keys;
 }
 
-// The texts each group shows and the sums of the balance.
-QStringList selectedColumns(const QStringList& group, Dialect d)
+// The texts each group shows and the sums of the balance. A group of one
+// row each (`rowEach`) shows that row's texts and figures, the same values
+// its sums would give.
+QStringList selectedColumns(const QStringList& group, Dialect d, bool rowEach)
 {
     QStringList selected;
     for (const QString& c : group)
-        selected << QStringLiteral("%1 AS %2").arg(stockbalance::ShownText(d, c), c);
+        selected << (rowEach ? c : QStringLiteral("%1 AS %2").arg(stockbalance::ShownText(d, c), c));
     // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
     // which the driver hands over without reading a number (most items have
     // none).
@@ -143,10 +145,16 @@ QStringList selectedColumns(const QStringList& group, Dialect d)
         // prices its quantities itself.
         if (c.compare(QLatin1String("famount"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString sum = sql::ExactSum(d, c);
-        selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
-                         ? QStringLiteral("%1 AS %2").arg(sum, c)
-                         : QStringLiteral("NULLIF(%1, 0) AS %2").arg(sum, c));
+        // Only the rows that hold one are summed: turning every row's figure
+        // into an exact decimal costs more than the rest of the search.
+        const QString exact = sql::ExactAdd(d, {c});
+        const QString sum = rowEach ? exact : sql::ExactSum(d, c);
+        if (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0)
+            selected << QStringLiteral("%1 AS %2").arg(sum, c);
+        else if (rowEach)
+            selected << QStringLiteral("NULLIF(CASE WHEN %2 <> 0 THEN %1 END, 0) AS %2").arg(exact, c);
+        else
+            selected << QStringLiteral("NULLIF(%1 FILTER (WHERE %2 <> 0), 0) AS %2").arg(sum, c);
     }
     return selected;
 }
@@ -243,6 +251,15 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
                        .arg(found);
     else
         c.where << QStringLiteral("(kxinghao, kguige) IN (SELECT m, s %1)").arg(found);
+}
+
+// The common table expressions of a search, as its statement's head.
+QString withHead(const Filter& f, const Conditions& c)
+{
+    if (c.with.isEmpty())
+        return {};
+    return (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
+           + c.with.join(QStringLiteral(", ")) + QLatin1Char(' ');
 }
 
 // Where each column of a search's result lies: looked up once, not on
@@ -435,7 +452,7 @@ Patterns Patterns::fromSysParas()
     return p;
 }
 
-QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
+QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bool rowEach)
 {
     // The stored balance holds one row per item at the finest grain, void
     // lines already left out and NULL stored as the empty text, so a view
@@ -449,30 +466,52 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
 
     const QString whereText = c.where.isEmpty() ? QString()
                                                 : QStringLiteral(" WHERE ") + c.where.join(QStringLiteral(" AND "));
-    const QString grouped =
-        QStringLiteral("%1 GROUP BY %2").arg(whereText, keyColumns(group).join(QStringLiteral(", ")));
+    const QString grouped = rowEach ? whereText
+                                    : QStringLiteral("%1 GROUP BY %2")
+                                          .arg(whereText, keyColumns(group).join(QStringLiteral(", ")));
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     // The value sources of the newest lines price only the grid's models and specifications.
     if (prices.contains(QLatin1String("onhandkeys")))
         c.with << QStringLiteral("onhandkeys AS (SELECT DISTINCT kxinghao AS m, kguige AS s FROM %1%2)")
                       .arg(balance, whereText);
-    const QString head = c.with.isEmpty() ? QString()
-                                          : (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ")
-                                                                         : QStringLiteral("WITH RECURSIVE "))
-                                                + c.with.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    const QString head = withHead(f, c);
     // Sorted as grouped: on SQLite the default view's rows come off the key
     // in this order, without sorting them again; PostgreSQL sorts only the
     // grouped rows, by their bytes. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
     // still read in the order of its key.
-    const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price") : QStringLiteral("MAX(v.price) AS price");
+    const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price")
+                          : rowEach        ? QStringLiteral("v.price AS price")
+                                           : QStringLiteral("MAX(v.price) AS price");
     const QString join = prices.isEmpty() ? QString()
                                           : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = %2.kxinghao "
                                                            "AND v.ps = %2.kguige")
                                                 .arg(prices, balance);
     return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
-        .arg(head, selectedColumns(group, d).join(QStringLiteral(", ")), price, balance, join, grouped,
+        .arg(head, selectedColumns(group, d, rowEach).join(QStringLiteral(", ")), price, balance, join, grouped,
              orderColumns(group, d).join(QStringLiteral(", ")));
+}
+
+bool GroupsOfOneRow(const Filter& f, const QSqlDatabase& db)
+{
+    const Dialect d = sql::dialectOf(db);
+    const QStringList group = groupColumns(f.option);
+    QStringList leftOut;
+    for (const QString& t : stockbalance::TextColumns()) {
+        if (!group.contains(t))
+            leftOut << stockbalance::KeyOf(t) + QStringLiteral(" <> ''");
+    }
+    if (leftOut.isEmpty())
+        return true;
+    Binds binds;
+    Conditions c = searchConditions(f, d, binds);
+    narrowToFoundModels(f, d, stockbalance::Table(), c);
+    c.where << QLatin1Char('(') + leftOut.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return !sql::exec(db,
+                      QStringLiteral("%1SELECT 1 FROM %2 WHERE %3 LIMIT 1")
+                          .arg(withHead(f, c), stockbalance::Table(), c.where.join(QStringLiteral(" AND "))),
+                      binds)
+                .next();
 }
 
 bool IsZeroQty(const QString& cell)
@@ -494,12 +533,17 @@ int FooterDecimals(const QString& qtyPattern, const QString& amountPattern)
 Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, const QSqlDatabase& db)
 {
     Binds binds;
-    QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db)), binds);
+    QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db), GroupsOfOneRow(f, db)), binds);
     const Columns columns(q.record());
     const LineReader reader(columns, patterns);
     PriceCells prices;
     Table t;
     std::vector<Shown> shown;
+    // PostgreSQL tells the result's size: the lines are laid out once.
+    if (q.size() > 0) {
+        t.lines.reserve(q.size());
+        shown.reserve(size_t(q.size()));
+    }
     while (q.next()) {
         Shown n;
         t.lines.append(reader.read(q, prices, n));

@@ -83,7 +83,16 @@ struct Table {
 };
 
 // The statement of a search and its bound values (the benchmark replays it).
-QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d);
+// `rowEach`: each group the view makes is one row of the balance, so its
+// rows are read as stored (GroupsOfOneRow).
+QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bool rowEach = false);
+
+// True when no balance row the search reads holds a text in a column the
+// view leaves out: each of its groups is then one row, read as it is stored
+// (Statement's `rowEach`), without summing it again. A shop that keeps no
+// colours or packs has such groups only; one that does is told by the first
+// row found.
+bool GroupsOfOneRow(const Filter& f, const QSqlDatabase& db = sql::defaultDb());
 
 // Runs the search. A result without rows gives one empty line (as the grid
 // keeps one empty data row), which `hideZero` removes with the zero lines.

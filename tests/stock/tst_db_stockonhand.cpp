@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace stockonhand;
@@ -285,6 +286,65 @@ private slots:
         QCOMPARE(OptionItems().at(IgnorePackColour), QStringLiteral("忽略: 包装与颜色"));
     }
 
+    // Where every group of a view is one row of the balance its rows are read
+    // as stored: the same texts and figures as summing each group, prices
+    // included; a colour outside the search does not make it sum.
+    void groupsOfOneRowReadAsStored()
+    {
+        TestDb db;
+        line(1, 1, 1, "未审核", "成品仓库", "BV", "2.5", 0.1, {{"FCQTY1", 0.2}, {"FJIANQTY", 3}});
+        line(1, 2, 1, "未审核", "成品仓库", "BV", "2.5", 0.2, {{"FCQTY1", 0.1}});
+        line(2, 1, 1, "未审核", "成品仓库", "bv ", "2.5", 1.005, {{"fbatchno", "P1"}});
+        line(3, 1, 1, "未审核", "成品仓库2", "BVR", "4", 1e-10);
+        line(4, 1, 1, "未审核", "成品仓库3", "RV", "1", 2, {{"fcolor", "红"}});
+        sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'BV', '2.5', '12.35')");
+        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FXinghao, FGuige, FQTY, FAmount) VALUES "
+                  "(11, 1, 1, 'BV', '2.5', 3, 10), (12, 1, 1, 'BVR', '4', 7, 1)");
+        const Dialect d = sql::dialectOf(sql::defaultDb());
+        const auto rows = [d](const Filter& f, const Pricing& p, bool rowEach) {
+            Binds binds;
+            QSqlQuery q = sql::exec(Statement(f, p, binds, d, rowEach), binds);
+            QStringList out;
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        Filter f;
+        f.warehouse = QStringLiteral("成品仓库");
+        for (const QString& from : {QStringLiteral("0"), QStringLiteral("1")}) {
+            const Pricing p{true, from, QStringLiteral("2")};
+            const QStringList grouped = rows(f, p, false);
+            QCOMPARE(grouped.size(), 2);
+            QCOMPARE(rows(f, p, true), grouped);
+        }
+        const Pricing none;
+        QCOMPARE(rows(Filter{}, none, true).size(), 4);
+        QCOMPARE(rows(Filter{}, none, true), rows(Filter{}, none, false));
+        // The colour of RV in 成品仓库3 leaves the search in 成品仓库 one
+        // statement over the rows as stored, and makes the whole stock sum.
+        int statements = 0;
+        QString last;
+        sql::setStatementObserver([&](const QString& statement, const Binds&) {
+            ++statements;
+            last = statement;
+        });
+        const Table inOne = Run(f, none, twoDecimals(), true);
+        QVERIFY(!last.contains(QLatin1String("GROUP BY")));
+        const Table all = Run(Filter{}, none, twoDecimals(), true);
+        QVERIFY(last.contains(QLatin1String("GROUP BY")));
+        sql::setStatementObserver({});
+        QCOMPARE(statements, 4);
+        QCOMPARE(inOne.lines.size(), 2);
+        QCOMPARE(all.lines.size(), 3); // BVR's 1e-10 shows as 0
+        QCOMPARE(all.lines[0].qty, inOne.lines[0].qty);
+        QCOMPARE(all.lines[0].colourQty, inOne.lines[0].colourQty);
+        QCOMPARE(all.lines[0].pieces, inOne.lines[0].pieces);
+    }
+
     void colourQuantitiesAndPieces()
     {
         TestDb db;
@@ -423,8 +483,9 @@ private slots:
         sql::setStatementObserver([&](const QString&, const Binds&) { ++statements; });
         const Table t = Run(f, p, twoDecimals(), true);
         sql::setStatementObserver({});
-        // The prices of every row come with the sums: one statement.
-        QCOMPARE(statements, 1);
+        // The prices of every row come with the sums: one statement, after
+        // the test of whether the view's groups are single rows.
+        QCOMPARE(statements, 2);
         QCOMPARE(t.lines.size(), 1);
         QCOMPARE(t.lines[0].price, price);
         QCOMPARE(t.lines[0].amount, amount);
