@@ -113,31 +113,24 @@ void TestReportWindowButtons::pressRunsTheHandlerOfItsRow()
     ButtonWindow b;
     StringGrid& g = b.grid();
     QWidget* viewport = g.view()->viewport();
-    const int col = GetColIndex(g, field);
     const QPoint at = rowbuttons::cellCentre(g, field, row);
-    const auto keyOn = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        g.setCurrentCell(col, row);
-        g.view()->setFocus();
-        QTest::keyClick(g.view(), key, modifiers);
-        QCoreApplication::processEvents();
-    };
     if (how == "click")
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     else if (how == "right")
         QTest::mouseClick(viewport, Qt::RightButton, {}, at);
     else if (how == "footer")
-        QTest::mouseClick(g.footerWidget(), Qt::LeftButton, {}, g.footerCellRect(col).center());
+        QTest::mouseClick(g.footerWidget(), Qt::LeftButton, {}, g.footerCellRect(GetColIndex(g, field)).center());
     else if (how == "drag") {
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowbuttons::cellCentre(g, field, row + 1));
     } else if (how == "space")
-        keyOn(Qt::Key_Space, Qt::NoModifier);
+        rowbuttons::typeOn(g, field, row, Qt::Key_Space);
     else if (how == "return")
-        keyOn(Qt::Key_Return, Qt::NoModifier);
+        rowbuttons::typeOn(g, field, row, Qt::Key_Return);
     else if (how == "enter")
-        keyOn(Qt::Key_Enter, Qt::KeypadModifier);
+        rowbuttons::typeOn(g, field, row, Qt::Key_Enter, Qt::KeypadModifier);
     else if (how == "shift space")
-        keyOn(Qt::Key_Space, Qt::ShiftModifier);
+        rowbuttons::typeOn(g, field, row, Qt::Key_Space, Qt::ShiftModifier);
     QCOMPARE(b.pressed, runs ? QList<int>{runs} : QList<int>{});
 }
 

@@ -36,13 +36,19 @@ inline void click(StringGrid& grid, const QString& field, int row)
 }
 
 // The cell made current as the arrow keys make it, then `key` typed.
+inline void typeOn(StringGrid& grid, const QString& field, int row, Qt::Key key,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    grid.setCurrentCell(GetColIndex(grid, field), row);
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
 inline void press(StringGrid& grid, const QString& field, int row, Qt::Key key)
 {
     QVERIFY2(!grid.cellButton(GetColIndex(grid, field), row).isEmpty(), "the cell is no button");
-    grid.setCurrentCell(GetColIndex(grid, field), row);
-    grid.view()->setFocus();
-    QTest::keyClick(grid.view(), key);
-    QCoreApplication::processEvents();
+    typeOn(grid, field, row, key);
 }
 
 } // namespace rowbuttons
