@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QStyleOption>
 #include <QToolButton>
 
 #include <algorithm>
@@ -354,8 +355,43 @@ QStyleOptionViewItem GridDelegate::fittedOption(const QStyleOptionViewItem& opti
     return opt;
 }
 
+QString GridDelegate::buttonCaption(const QModelIndex& index) const
+{
+    return buttonOf ? buttonOf(index.column(), GridModel::toGridRow(index.row())) : QString();
+}
+
+void GridDelegate::paintButton(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                               const QString& caption) const
+{
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    QStyleOptionViewItem ground = option;
+    initStyleOption(&ground, index);
+    ground.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &ground, painter, w);
+    QStyleOptionButton button;
+    button.rect = option.rect;
+    button.text = caption;
+    button.direction = option.direction;
+    button.palette = w ? w->palette() : QApplication::palette();
+    const QFont font = w ? w->font() : QApplication::font();
+    button.fontMetrics = QFontMetrics(font);
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    // The current cell of a grid with the keyboard: Space or Return presses it.
+    if (option.state & QStyle::State_HasFocus)
+        button.state |= QStyle::State_HasFocus;
+    painter->save();
+    painter->setFont(font);
+    style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    painter->restore();
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (const QString caption = buttonCaption(index); !caption.isEmpty()) {
+        paintButton(painter, option, index, caption);
+        return;
+    }
     int missing = 0;
     const QStyleOptionViewItem opt = fittedOption(option, index, &missing, Use::Paint);
     if (missing > 0 && figureCut)
@@ -380,6 +416,20 @@ int GridDelegate::missingRoom(const QStyleOptionViewItem& option, const QModelIn
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
+    // A button cell is pressed by a left click released on it; the press
+    // makes it current as any cell, a double click opens no editor.
+    if (buttonOf && !buttonCaption(index).isEmpty()) {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+            return false;
+        if (buttonClicked)
+            buttonClicked(index.column(), GridModel::toGridRow(index.row()));
+        return true;
+    }
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     // A check-box cell toggles on a click anywhere in it, and on Space.

@@ -1,6 +1,7 @@
 #pragma once
 // Cell editors of StringGrid: number, date, text with a button, drop-down
-// lists; check-box cells toggle on a click anywhere in the cell.
+// lists; check-box cells toggle on a click anywhere in the cell; button
+// cells are painted as push buttons and pressed by a click on them.
 
 #include "GridModel.h"
 
@@ -25,6 +26,10 @@ public:
     // A figure (or a text of a column read whole) did not fit its cell by
     // `missing` pixels (the grid may widen the column by as much).
     std::function<void(int col, int missing)> figureCut;
+    // A cell painted as a push button with this caption (empty: a plain
+    // cell), and a left click released on it.
+    std::function<QString(int col, int row)> buttonOf;
+    std::function<void(int col, int row)> buttonClicked;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The text a cell of option.rect shows: whole, "###" for a figure that
@@ -73,6 +78,11 @@ private:
     // The width the style leaves the option's text; within a pass, kept for
     // cells whose room does not depend on their text.
     int textRoom(const QStyleOptionViewItem& option, bool keep) const;
+    // The caption of a button cell, empty for a plain cell.
+    QString buttonCaption(const QModelIndex& index) const;
+    // A button cell: its ground as the row's, the button over the whole cell.
+    void paintButton(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const QString& caption) const;
     // The cell's option without the colours worked out to read on its ground.
     void initTextOption(QStyleOptionViewItem* option, const QModelIndex& index) const;
 

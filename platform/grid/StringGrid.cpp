@@ -3,9 +3,11 @@
 #include "GridDelegate.h"
 #include "GridFooter.h"
 #include "GridWidths.h"
+#include "KeyCommands.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -68,7 +70,9 @@ void StringGrid::setUpDelegate()
         emit editorOpened(editor, c, r);
     };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
+    m_delegate->buttonClicked = [this](int c, int r) { emit buttonClick(c, r); };
     m_view->setItemDelegate(m_delegate);
+    m_view->installEventFilter(this);
 }
 
 void StringGrid::connectModel()
@@ -353,6 +357,46 @@ void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f)
 void StringGrid::setCellHintHook(std::function<std::optional<QString>(int, int)> f)
 {
     m_model->getCellHint = std::move(f);
+}
+
+// --- button cells
+
+void StringGrid::setCellButtonHook(std::function<QString(int, int)> f)
+{
+    m_buttonHook = std::move(f);
+    // The delegate asks only a grid that has buttons.
+    if (m_buttonHook)
+        m_delegate->buttonOf = [this](int c, int r) { return cellButton(c, r); };
+    else
+        m_delegate->buttonOf = nullptr;
+    m_view->viewport()->update();
+}
+
+QString StringGrid::cellButton(int col, int row) const
+{
+    if (!m_buttonHook || col <= 0 || col >= colCount() || row <= 0 || row > lastDataRow())
+        return QString();
+    return m_buttonHook(col, row);
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The keyboard's way to a button cell, as to a push button: Space, and
+    // Enter or Return, on the current cell.
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_buttonHook) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int key = ke->key();
+        const bool press = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return
+                           || key == Qt::Key_Enter;
+        const QModelIndex at = m_view->currentIndex();
+        if (press && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && at.isValid()) {
+            const int c = at.column();
+            const int r = GridModel::toGridRow(at.row());
+            if (!cellButton(c, r).isEmpty())
+                return RunAfterEvent(event, this, [this, c, r] { emit buttonClick(c, r); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- rows

@@ -112,6 +112,16 @@ public:
     // when cell hints are on); std::nullopt or empty: none.
     void setCellHintHook(std::function<std::optional<QString>(int col, int row)> f);
 
+    // --- button cells: painted as push buttons, no widget per cell, so a
+    // list of thousands of rows with a button on each opens as fast as
+    // without. The hook tells a cell's caption, empty for a plain cell; it is
+    // asked for the cells painted, clicked or current when a key comes.
+    // A left click released on a button cell, or Space, Enter or Return
+    // while it is current and the grid has the keyboard, emits buttonClick
+    // (the key's after its delivery, KeyCommands.h).
+    void setCellButtonHook(std::function<QString(int col, int row)> f);
+    QString cellButton(int col, int row) const;
+
     // --- rows
     void insertRows(int row, int count = 1);
     void removeRows(int row, int count = 1);
@@ -224,6 +234,10 @@ signals:
     void currentCellChanged(int col, int row, int oldCol, int oldRow);
     void checkBoxClick(int col, int row, bool checked);
     void columnMoved(int from, int to); // the user dragged a column
+    void buttonClick(int col, int row); // a button cell pressed (setCellButtonHook)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpView();
@@ -243,6 +257,7 @@ private:
     QList<ColumnSpan> m_footerSpans;
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
+    std::function<QString(int, int)> m_buttonHook;
     QPointer<QWidget> m_openEditor; // the last cell editor made
     bool m_sortOnClick = false;
     // The header's section moved back by us, not dragged by the user.

@@ -150,6 +150,13 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
         if (row > 0 && grid == this->advgrid)
             emit rowActivated(row);
     });
+    grid->setCellButtonHook([this, grid](int col, int row) { return rowButtonAt(*grid, col, row); });
+    connect(grid, &StringGrid::buttonClick, this, [this, grid](int col, int row) {
+        const auto at = m_rowButtons.constFind(grid);
+        if (at == m_rowButtons.cend() || rowButtonAt(*grid, col, row).isEmpty())
+            return;
+        guarded([handler = at->handler, row] { handler(row); });
+    });
     return grid;
 }
 
@@ -277,6 +284,7 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
     // serve, and the run's own reading, are freed at the end.
     const rowarrays::Reuse reuse;
     StringGrid& g = grid ? *grid : *advgrid;
+    m_rowButtons.remove(&g); // the last search's rows
     QStringList layoutFields;
     if (def->layout.isEmpty()) {
         LayOutColumns(g, def->columns, 3);
@@ -335,6 +343,7 @@ void ReportWindow::showTable(const QList<report::Column>& columns, const QList<r
 {
     const rowarrays::Reuse reuse; // the last result's row blocks serve the new one
     StringGrid& g = grid ? *grid : *advgrid;
+    m_rowButtons.remove(&g); // the last search's rows
     LayOutColumns(g, columns, 3);
     ApplyHeaderBands(g, bands);
     m_lazy.reset();

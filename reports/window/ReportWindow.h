@@ -12,6 +12,7 @@
 #include "ReportRunner.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -110,12 +112,16 @@ public:
     // Quick dates: set both dates, then searchRequested().
     void applyQuickDate(report::QuickDate which);
 
-    // --- button cells: a button in the field's column of every data row of
-    // the last table shown (never on subtotal, footer or the one empty row);
-    // a click calls the handler with the grid row. Returns how many.
-    int addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler);
-    // The button of a grid row, nullptr when it has none.
-    QPushButton* rowButton(const QString& field, int row) const;
+    // --- button cells: the field's cell of every data row of the last table
+    // shown (never on subtotal, footer or the one empty row) painted as a
+    // button on the grid (nullptr the grid shown); a click on it, or Space
+    // or Return on it as the current cell, runs the handler (guarded) with
+    // the grid row. The grid's next search takes them away. Returns how many.
+    int addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler,
+                      StringGrid* grid = nullptr);
+    // The caption of a grid row's button cell on the grid shown, empty when
+    // it has none.
+    QString rowButton(const QString& field, int row) const;
 
     // A second header row over the grid shown: bands spanning columns
     // (an empty list takes the row away). A definition's own bands
@@ -188,6 +194,8 @@ private:
     void loadBanner();
     void fillGrid(StringGrid& grid, const report::Table& table);
     void fillGrid(StringGrid& grid, std::shared_ptr<const report::LazyTable> table);
+    // The caption of a grid's button cell (addRowButtons), empty for none.
+    QString rowButtonAt(const StringGrid& grid, int col, int row) const;
 
     Options m_options;
     QHBoxLayout* m_buttons = nullptr;
@@ -198,6 +206,16 @@ private:
     mutable std::shared_ptr<const report::LazyTable> m_lazy;
     QList<StringGrid*> m_grids;
     QList<QHBoxLayout*> m_strips;
+    // The button cells of each grid (addRowButtons): the rows, by grid row,
+    // as the search wrote them.
+    struct RowButtons {
+        QString field;
+        QString caption;
+        std::vector<bool> rows;
+        std::function<void(int row)> handler;
+        mutable int col = 0; // where the field was last found (a column may be dragged)
+    };
+    QHash<const StringGrid*, RowButtons> m_rowButtons;
 };
 
 // Lays a grid out with fixed columns: column 0 the row number, then one

@@ -24,32 +24,42 @@ const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨
 
 } // namespace
 
-int ReportWindow::addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler)
+int ReportWindow::addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler,
+                                StringGrid* grid)
 {
-    const int col = GetColIndex(*advgrid, field);
+    StringGrid& g = grid ? *grid : *advgrid;
+    const int col = GetColIndex(g, field);
     if (col <= 0)
         return 0;
+    RowButtons buttons{field, caption, std::vector<bool>(size_t(g.rowCount())), std::move(handler), col};
     int made = 0;
-    const int footer = advgrid->footerRow();
-    for (int r = 1; r <= lastRowCount() && (footer < 0 || r < footer); ++r) {
+    const int footer = g.footerRow();
+    for (int r = 1; r <= lastRowCount() && r < g.rowCount() && (footer < 0 || r < footer); ++r) {
         if (lastRowKind(r - 1) != report::Row::Kind::Data || lastRowNumber(r - 1).isEmpty())
             continue;
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QStringLiteral("%1%2").arg(field).arg(r));
-        connect(b, &QPushButton::clicked, this, [this, r, handler] { guarded([r, handler] { handler(r); }); });
-        advgrid->view()->setIndexWidget(advgrid->model()->index(GridModel::toModelRow(r), col), b);
+        buttons.rows[size_t(r)] = true;
         ++made;
     }
+    m_rowButtons.insert(&g, std::move(buttons));
+    g.view()->viewport()->update();
     return made;
 }
 
-QPushButton* ReportWindow::rowButton(const QString& field, int row) const
+QString ReportWindow::rowButtonAt(const StringGrid& grid, int col, int row) const
+{
+    const auto at = m_rowButtons.constFind(&grid);
+    if (at == m_rowButtons.cend() || row <= 0 || size_t(row) >= at->rows.size() || !at->rows[size_t(row)])
+        return QString();
+    const TCols* rec = grid.colRecord(at->col);
+    if (!rec || rec->ffieldname.compare(at->field, Qt::CaseInsensitive) != 0)
+        at->col = GetColIndex(grid, at->field);
+    return col == at->col ? at->caption : QString();
+}
+
+QString ReportWindow::rowButton(const QString& field, int row) const
 {
     const int col = GetColIndex(*advgrid, field);
-    if (col <= 0 || row <= 0)
-        return nullptr;
-    return qobject_cast<QPushButton*>(
-        advgrid->view()->indexWidget(advgrid->model()->index(GridModel::toModelRow(row), col)));
+    return col > 0 ? advgrid->cellButton(col, row) : QString();
 }
 
 std::optional<QString> ReportWindow::selectedId(const QString& idField) const

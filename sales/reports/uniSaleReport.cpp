@@ -9,7 +9,6 @@
 #include "Sql.h"
 #include "SysParas.h"
 #include "uniSaleReportShoukuanDetail.h"
-#include "grid/GridModel.h"
 #include "grid/StringGrid.h"
 
 #include <QComboBox>
@@ -21,7 +20,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -252,24 +250,8 @@ void TfrmSaleReport::FillReceivables(bool byContract)
     showDefinition(&def, filters(), advgrid7);
     FitColumns(*advgrid7);
     // A button on every listed row (an empty contract number is a row too).
-    const int buttonCol = GetColIndex(*advgrid7, QStringLiteral("fbutton"));
-    for (int r = 1; r < advgrid7->footerRow() && r <= lastRowCount(); ++r) {
-        if (lastRowKind(r - 1) != report::Row::Kind::Data || lastRowNumber(r - 1).isEmpty())
-            continue;
-        auto* b = new QPushButton(QStringLiteral("点击查看"));
-        b->setObjectName(QStringLiteral("view%1").arg(r));
-        connect(b, &QPushButton::clicked, this, [this, r] { guarded([this, r] { advgrid7ButtonClick(r); }); });
-        advgrid7->view()->setIndexWidget(advgrid7->model()->index(GridModel::toModelRow(r), buttonCol), b);
-    }
-}
-
-QPushButton* TfrmSaleReport::viewButton(int row) const
-{
-    const int buttonCol = GetColIndex(*advgrid7, QStringLiteral("fbutton"));
-    if (buttonCol <= 0)
-        return nullptr;
-    return qobject_cast<QPushButton*>(
-        advgrid7->view()->indexWidget(advgrid7->model()->index(GridModel::toModelRow(row), buttonCol)));
+    addRowButtons(QStringLiteral("fbutton"), QStringLiteral("点击查看"), [this](int row) { advgrid7ButtonClick(row); },
+                  advgrid7);
 }
 
 void TfrmSaleReport::advgrid7ButtonClick(int row)

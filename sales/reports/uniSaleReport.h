@@ -10,7 +10,6 @@
 #include <QList>
 
 class QLabel;
-class QPushButton;
 class QRadioButton;
 
 class TfrmSaleReport : public ReportWindow {
@@ -45,8 +44,6 @@ public:
     QList<QRadioButton*> summaryButtons; // rbcs, rbcp, rbcscp, rbcpcs, rbcsht, rbcskp, rbcsfp
     QRadioButton* rbcs2 = nullptr;
     QRadioButton* rbht2 = nullptr;
-    // The "点击查看" button of a receivables row (nullptr when none).
-    QPushButton* viewButton(int row) const;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,6 +6,7 @@
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "RowButtons.h"
 #include "SaleReportKit.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -430,11 +431,14 @@ void TestSaleReportWindows::viewOpensTheStatementOfTheCheckedKind()
     QCOMPARE(g.cells(1, 1), key);
     QCOMPARE(g.cells(2, 1), QStringLiteral("1100.00"));
     QCOMPARE(g.cells(1, g.rowCount() - 1), QStringLiteral("所有合计"));
-    QPushButton* view = w.viewButton(1);
-    QVERIFY(view);
-    QCOMPARE(view->text(), QStringLiteral("点击查看"));
+    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 1), QStringLiteral("点击查看"));
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), g.footerRow()).isEmpty());
 
-    QTest::mouseClick(view, Qt::LeftButton);
+    // By customer a click, by contract Space on the cell made current.
+    if (contract)
+        rowbuttons::press(g, QStringLiteral("fbutton"), 1, Qt::Key_Space);
+    else
+        rowbuttons::click(g, QStringLiteral("fbutton"), 1);
     const auto open = openStatements<TfrmSaleReportShoukuanDetail>();
     QCOMPARE(open.size(), 1);
     TfrmSaleReportShoukuanDetail* s = open.first();

@@ -8,6 +8,7 @@
 #include "GridLayouts.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "RowButtons.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -203,6 +204,7 @@ void TestProfitMoneyWindows::commissionDrillDownWritesNoRate()
     const salesrpt::Member* m = salesrpt::MemberOf(QStringLiteral("TfrmRptSale22"));
     QVERIFY(m);
     TfrmRptSummary w(*m);
+    rowbuttons::show(w);
     QCOMPARE(w.ptitle->text(), QStringLiteral("  业务员提成统计 - 汇总表"));
     QCOMPARE(w.edcs->objectName(), QStringLiteral("edyewuyuan"));
     w.setDates(kFrom, kTo);
@@ -213,7 +215,7 @@ void TestProfitMoneyWindows::commissionDrillDownWritesNoRate()
     // The rates stay where they are: the report reads, it does not write.
     QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FTCL = 'old'")).toInt(), 3);
 
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 2);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("业务员提成统计 - 明细表"));
@@ -394,7 +396,7 @@ void TestProfitMoneyWindows::accountLedgerFromBalances()
     QCOMPARE(columnOf(*w.advgrid, "fbalance"), (QStringList{"1500.00", "1500.000"}));
     QCOMPARE(logRows(QStringLiteral("帐户余额表")), 1);
 
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptFinance01_Det*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("账户收支明细表(按银行账号)"));
@@ -445,6 +447,7 @@ void TestProfitMoneyWindows::incomeGroupingAndVoucherList()
             "(3, :d, 'ZC-3', '6222', 2, '房租', '王五', '未审核', -40)"),
         {{QStringLiteral("d"), QDate(2024, 5, 3)}});
     TfrmRptFinance02 w;
+    rowbuttons::show(w);
     QCOMPARE(w.ptitle->text(), QStringLiteral("  收入统计表"));
     QVERIFY(w.rbstyle->isChecked());
     w.setDates(kFrom, kTo);
@@ -457,7 +460,7 @@ void TestProfitMoneyWindows::incomeGroupingAndVoucherList()
     QCOMPARE(columnOf(*w.advgrid, "fjingshou"), (QStringList{"王五", "赵六", "合计"}));
     QCOMPARE(colWidth(*w.advgrid, "fstyle"), 0);
 
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptFinanceVoucherDet*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("收入明细表(按项目)"));

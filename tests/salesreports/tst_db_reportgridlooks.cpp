@@ -6,6 +6,7 @@
 // rows with their class letters drawn bold.
 
 #include "GridLayouts.h"
+#include "RowButtons.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -227,7 +228,7 @@ void TestReportGridLooks::ledgerFooterAndOpeningRow()
                  & Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
     QVERIFY(w.advgrid->footerSpans().isEmpty());
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), row), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), row);
     auto* d = qobject_cast<ReportWindow*>(w.lastDetail());
     QVERIFY(d);
     QVERIFY(QTest::qWaitForWindowExposed(d));
@@ -268,7 +269,7 @@ void TestReportGridLooks::accountLedgerAndVoucherListFooters()
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
     QCOMPARE(columnOf(*w.advgrid, "fstyle"), (QStringList{"利息", "合计"}));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptFinanceVoucherDet*>(w.lastDetail());
     QVERIFY(d);
     QVERIFY(QTest::qWaitForWindowExposed(d));

@@ -9,6 +9,7 @@
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "RowButtons.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -161,18 +162,18 @@ void TestSalesReportWindows::customerSummaryFooterAndButtons()
     QCOMPARE(columnOf(g, "fqty"), (QStringList{"8.00", "8.000"}));
     QCOMPARE(columnOf(g, "famount"), (QStringList{"40.00", "40.000"}));
     QCOMPARE(columnOf(g, "flirun"), (QStringList{"16.00", "16.000"}));
-    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 1));
-    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 1)->text(), QStringLiteral("点击查看"));
-    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 2)); // the footer has none
+    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 1), QStringLiteral("点击查看"));
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 2).isEmpty()); // the footer has none
     QCOMPARE(logRows(QStringLiteral("客户销售汇总表"), QStringLiteral("查询")), 1);
 }
 
 void TestSalesReportWindows::buttonOpensDetailWithKeyAndDates()
 {
     TfrmRptSummary w(member("TfrmRptSale01"));
+    rowbuttons::show(w);
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QVERIFY(d->isVisible());
@@ -186,21 +187,24 @@ void TestSalesReportWindows::buttonOpensDetailWithKeyAndDates()
     QCOMPARE(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("FInterID"))), 0);
     QCOMPARE(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("ffenduan"))), 0);
     QVERIFY(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("fcs"))) > 0);
-    // A second click opens a second window.
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
-    QVERIFY(w.lastDetail() != d);
+    // Return on the cell, current with the keyboard in the grid, opens a second window.
+    rowbuttons::press(*w.advgrid, QStringLiteral("fbutton"), 1, Qt::Key_Return);
+    auto* second = qobject_cast<TfrmRptDetail*>(w.lastDetail());
+    QVERIFY(second && second != d);
+    QCOMPARE(second->edcs->currentText(), QStringLiteral("A"));
 }
 
 void TestSalesReportWindows::buttonFollowsSortedRows()
 {
     addLine(4, 1, 1, QDate(2024, 5, 2), QStringLiteral("B"), 1, 1, 0);
     TfrmRptSummary w(member("TfrmRptSale01"));
+    rowbuttons::show(w);
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
     QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"A", "B", "合计"}));
     w.advgrid->sortByColumn(GetColIndex(*w.advgrid, QStringLiteral("fcs")), Qt::DescendingOrder);
     QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1), QStringLiteral("B"));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->edcs->currentText(), QStringLiteral("B"));
@@ -212,7 +216,7 @@ void TestSalesReportWindows::emptyResultHasNoButton()
     w.setDates(QDate(2030, 1, 1), QDate(2030, 1, 31));
     w.sbsearchClick();
     QCOMPARE(w.advgrid->rowCount(), 3);
-    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 1));
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 1).isEmpty());
     QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fqty")), 2), QStringLiteral("0.000"));
     QCOMPARE(w.advgrid->cells(1, 0), QStringLiteral("业务员"));
 }
@@ -395,6 +399,7 @@ void TestSalesReportWindows::orderViewsSwitchColumnsAndFilters()
                   "(9, 1, 'DD-9', :d, 'A', '未审核', 'WIRE', 'BV', '2.5', 10, 5, 50, 3, 4)"),
               {{QStringLiteral("d"), QDate(2024, 5, 3)}});
     TfrmRptSale07 w;
+    rowbuttons::show(w);
     w.setDates(kFrom, kTo);
     QVERIFY(!w.edcs->isHidden());
     QVERIFY(w.edxinghao->isHidden());
@@ -409,11 +414,11 @@ void TestSalesReportWindows::orderViewsSwitchColumnsAndFilters()
     w.rbnosale->click();
     w.sbsearchClick();
     QCOMPARE(columnOf(*w.advgrid, "leftqty"), (QStringList{"6", "6.000"}));
-    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 1));
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 1).isEmpty());
     // The by-customer detail opens the order after 110110.
     w.rbcs->click();
     w.sbsearchClick();
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("销售订单明细表(按客户)"));
@@ -433,12 +438,13 @@ void TestSalesReportWindows::receivablesLedgerWindow()
                              "VALUES (5, 1, 'SK-5', :d, 'A', '未审核', 30)"),
               {{QStringLiteral("d"), QDate(2024, 5, 20)}});
     TfrmRptSale08 w;
+    rowbuttons::show(w);
     w.setDates(kFrom, kTo);
     w.edcs->setEditText(QStringLiteral("A"));
     w.sbsearchClick();
     QCOMPARE(columnOf(*w.advgrid, "fyingshou"), (QStringList{"10.00", "10.000"}));
     QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fname")), 2), QStringLiteral("所有合计"));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 1);
     auto* d = qobject_cast<TfrmRptSale08_Det*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("应收款明细表(按客户)"));

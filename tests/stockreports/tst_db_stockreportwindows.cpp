@@ -8,6 +8,7 @@
 #include "../reports/ReportCases.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "RowButtons.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -312,6 +313,7 @@ void TestStockReportWindows::supplySummaryOpensDetailAndPurchaseBill()
 {
     reportcases::seed(QDir(kSeeds + QStringLiteral("purchase")));
     TfrmRptSummary w(procrpt::SupplyMember());
+    rowbuttons::show(w);
     QCOMPARE(w.ptitle->text(), QStringLiteral("  供应商供货汇总表"));
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
@@ -319,7 +321,7 @@ void TestStockReportWindows::supplySummaryOpensDetailAndPurchaseBill()
     QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"丙", "甲乙", "乙", "合计"}));
     QCOMPARE(columnOf(*w.advgrid, "famount"), (QStringList{"0.00", "6.00", "500.00", "506.000"}));
     QCOMPARE(w.advgrid->colCount(), 5);
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 3), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 3);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("供应商供货明细表"));
@@ -353,6 +355,7 @@ void TestStockReportWindows::materialDetailNeedsModelAndSpec()
 {
     reportcases::seed(QDir(kSeeds + QStringLiteral("purchase")));
     TfrmRptSummary w(procrpt::MaterialMember());
+    rowbuttons::show(w);
     QVERIFY(w.edxinghao);
     QCOMPARE(w.lxinghao->text(), QStringLiteral("材料型号:"));
     w.setDates(kFrom, kTo);
@@ -361,10 +364,10 @@ void TestStockReportWindows::materialDetailNeedsModelAndSpec()
     QCOMPARE(columnOf(*w.advgrid, "fname"), (QStringList{"铝线", "其它", "铜线", "合计"}));
     QCOMPARE(columnOf(*w.advgrid, "fxinghao"), (QStringList{"BLV", "", "BV", ""}));
     // The line without model and specification opens nothing.
-    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 2));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 2), QStringLiteral("点击查看"));
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 2);
     QVERIFY(!w.lastDetail());
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 3), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 3);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("材料采购明细表"));
@@ -382,6 +385,7 @@ void TestStockReportWindows::payablesLedgerMatchesSummary()
 {
     reportcases::seed(QDir(kSeeds + QStringLiteral("purchase")));
     TfrmRptProcure1256 w;
+    rowbuttons::show(w);
     QCOMPARE(w.ptitle->text(), QStringLiteral("  供应商应付款统计表"));
     QVERIFY(!w.advgrid->sortOnHeaderClick());
     w.setDates(kFrom, kTo);
@@ -390,7 +394,7 @@ void TestStockReportWindows::payablesLedgerMatchesSummary()
     // Suppliers in pinyin order: 甲乙 (jia) before 乙 (yi).
     QCOMPARE(columnOf(*w.advgrid, "fname"), (QStringList{"甲乙", "乙", "所有合计"}));
     QCOMPARE(columnOf(*w.advgrid, "fyingfu"), (QStringList{"6.00", "1500.00", "1506.000"}));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 2);
     auto* d = qobject_cast<TfrmRptProcure1256_Det*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("应付款明细表(按供应商)"));
@@ -429,8 +433,8 @@ void TestStockReportWindows::purchaseDetailAndLedgerFooters()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
-    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 2));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 2), QStringLiteral("点击查看"));
+    rowbuttons::click(*w.advgrid, QStringLiteral("fbutton"), 2);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QVERIFY(QTest::qWaitForWindowExposed(d));
@@ -454,8 +458,8 @@ void TestStockReportWindows::purchaseDetailAndLedgerFooters()
     p.setDates(kFrom, kTo);
     p.edcs->setEditText(QStringLiteral("乙"));
     p.sbsearchClick();
-    QVERIFY(p.rowButton(QStringLiteral("fbutton"), 1));
-    QTest::mouseClick(p.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    QCOMPARE(p.rowButton(QStringLiteral("fbutton"), 1), QStringLiteral("点击查看"));
+    rowbuttons::click(*p.advgrid, QStringLiteral("fbutton"), 1);
     auto* ledger = qobject_cast<TfrmRptProcure1256_Det*>(p.lastDetail());
     QVERIFY(ledger);
     QVERIFY(QTest::qWaitForWindowExposed(ledger));
