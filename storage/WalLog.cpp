@@ -51,13 +51,13 @@ Sum stored(const uchar* p)
 
 } // namespace
 
-Scan scanFile(const QString& path)
+namespace {
+
+Scan scanBytes(const QByteArray& bytes)
 {
     Scan scan;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < kHeader)
+    if (bytes.size() < kHeader)
         return scan;
-    const QByteArray bytes = f.readAll();
     const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
     const quint32 magic = bigEndian(d);
     if ((magic & 0xfffffffe) != 0x377f0682)
@@ -103,6 +103,14 @@ Scan scanFile(const QString& path)
         }
     }
     return scan;
+}
+
+} // namespace
+
+Scan scanFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? scanBytes(f.readAll()) : Scan();
 }
 
 namespace {
@@ -171,6 +179,19 @@ bool moveAside(const QString& database, QString* aside)
     return true;
 }
 
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads of a log another program is writing, before it is taken as live.
+constexpr int kReadsOfALiveLog = 5;
+
+} // namespace
+
 bool copyAndScan(const QString& database, Scan* scan, QString* copy)
 {
     *scan = Scan();
@@ -179,19 +200,30 @@ bool copyAndScan(const QString& database, Scan* scan, QString* copy)
     if (QFileInfo(log).size() <= 0)
         return false;
     const QString aside = stamped(log, QStringLiteral("."));
-    QFile::remove(aside);
-    if (!QFile::copy(log, aside)) {
-        // Nowhere to copy it to (a read-only folder): read it where it is.
-        *scan = scanFile(log);
-        return true;
-    }
-    privatefiles::restrict(aside);
-    *scan = scanFile(aside);
-    if (scan->lostCommits > 0)
-        *copy = aside;
-    else
+    // Read while another program writes it, a copy can hold half a frame
+    // before whole later ones, which looks like saves cut off: such a
+    // verdict holds only when the log still reads the same afterwards. A log
+    // that never does is that program's, live, and its SQLite reads it.
+    for (int read = 0; read < kReadsOfALiveLog; ++read) {
         QFile::remove(aside);
-    return true;
+        const bool copied = QFile::copy(log, aside);
+        // Nowhere to copy it to (a read-only folder): read it where it is.
+        const QByteArray bytes = copied ? contents(aside) : contents(log);
+        *scan = scanBytes(bytes);
+        if (scan->lostCommits == 0 || contents(log) == bytes) {
+            if (!copied)
+                return true;
+            privatefiles::restrict(aside);
+            if (scan->lostCommits > 0)
+                *copy = aside;
+            else
+                QFile::remove(aside);
+            return true;
+        }
+    }
+    QFile::remove(aside);
+    *scan = Scan();
+    return false;
 }
 
 } // namespace wallog

@@ -45,7 +45,8 @@ bool belongsTo(const Scan& scan, const QString& database);
 // Copies the log beside the database `database` aside before anything can
 // copy it into the file, and reads the copy. A whole log's copy is removed
 // again; the copy of a log that cut off saves is kept and `copy` names it.
-// False when there is no log or it is empty.
+// False when there is no log or it is empty, or when another program kept
+// writing it while it was read (a live log, not one left behind).
 bool copyAndScan(const QString& database, Scan* scan, QString* copy);
 
 // Moves the log beside `database` and its shared-memory index aside, as

@@ -10,6 +10,7 @@
 #include "StorageFaults.h"
 #include "SysParas.h"
 #include "TestDb.h"
+#include "WalLog.h"
 #include "ThisTest.h"
 
 #include <QProcess>
@@ -280,6 +281,43 @@ private slots:
         QCOMPARE(filesIn(backups),
                  (QStringList{QStringLiteral("20240101000000.mlo"), QStringLiteral("20240101000001.mlo"),
                               QStringLiteral("20240101000002.mlo")}));
+    }
+
+    // The log of a file another process is saving into, read again and
+    // again while it grows and starts over: never taken for a log that cut
+    // off saves, and no copy of it kept.
+    void aLogBeingWrittenIsNeverDamage()
+    {
+        TestDb db;
+        QTemporaryDir folder;
+        const QString stop = folder.filePath(QStringLiteral("stop"));
+        QProcess writer;
+        const auto stopWriter = qScopeGuard([&] {
+            QFile f(stop);
+            f.open(QIODevice::WriteOnly);
+            f.close();
+            writer.waitForFinished(60000);
+        });
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        testmain::startThisTest(writer, {QStringLiteral("--write-bills"), db.address(), stop});
+        QVERIFY(writer.waitForReadyRead(60000));
+        const QString logFolder = QFileInfo(db.address()).absolutePath();
+        int judged = 0;
+        for (int read = 0; read < 400; ++read) {
+            wallog::Scan scan;
+            QString copy;
+            if (!wallog::copyAndScan(db.address(), &scan, &copy))
+                continue;
+            ++judged;
+            QVERIFY2(scan.lostCommits == 0, qPrintable(QStringLiteral("read %1: frame %2 of %3 breaks the log, %4 saves lost")
+                                                     .arg(read)
+                                                     .arg(scan.readable + 1)
+                                                     .arg(scan.frames)
+                                                     .arg(scan.lostCommits)));
+            QVERIFY(copy.isEmpty());
+        }
+        QVERIFY(judged > 0);
+        QCOMPARE(QDir(logFolder).entryList({QStringLiteral("*-wal.*")}, QDir::Files), QStringList());
     }
 
     // Bills written after the backup sit in the log when the backup comes
