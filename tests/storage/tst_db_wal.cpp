@@ -97,6 +97,30 @@ void inEventLoop(const std::function<void()>& writes)
     loop.exec();
 }
 
+// Another process saving bills into the file at `path`, each bill's key
+// printed once committed, until it is stopped (at the latest when this goes).
+class BillWriter {
+public:
+    explicit BillWriter(const QString& path) : m_stop(m_folder.filePath(QStringLiteral("stop")))
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        testmain::startThisTest(process, {QStringLiteral("--write-bills"), path, m_stop});
+    }
+    ~BillWriter() { stop(); }
+    bool stop()
+    {
+        QFile f(m_stop);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        return process.state() == QProcess::NotRunning || process.waitForFinished(60000);
+    }
+    QProcess process;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_stop;
+};
+
 // A database opened on its own connection, closed at the end.
 class Opened {
 public:
@@ -235,16 +259,8 @@ private slots:
     {
         TestDb db;
         QTemporaryDir folder;
-        const QString stop = folder.filePath(QStringLiteral("stop"));
-        QProcess writer;
-        const auto stopWriter = qScopeGuard([&] {
-            QFile f(stop);
-            f.open(QIODevice::WriteOnly);
-            f.close();
-            writer.waitForFinished(60000);
-        });
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        testmain::startThisTest(writer, {QStringLiteral("--write-bills"), db.address(), stop});
+        BillWriter w(db.address());
+        QProcess& writer = w.process;
         QVERIFY(writer.waitForStarted());
         const QString backups = folder.filePath(QStringLiteral("backups"));
         QVERIFY(QDir().mkpath(backups));
@@ -271,11 +287,7 @@ private slots:
                      bills);
             QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong(), 3 * bills);
         }
-        {
-            QFile f(stop);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        QVERIFY(writer.waitForFinished(60000));
+        QVERIFY(w.stop());
         QCOMPARE(writer.exitCode(), 0);
         // nothing but the backups themselves in their folder
         QCOMPARE(filesIn(backups),
@@ -289,18 +301,8 @@ private slots:
     void aLogBeingWrittenIsNeverDamage()
     {
         TestDb db;
-        QTemporaryDir folder;
-        const QString stop = folder.filePath(QStringLiteral("stop"));
-        QProcess writer;
-        const auto stopWriter = qScopeGuard([&] {
-            QFile f(stop);
-            f.open(QIODevice::WriteOnly);
-            f.close();
-            writer.waitForFinished(60000);
-        });
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        testmain::startThisTest(writer, {QStringLiteral("--write-bills"), db.address(), stop});
-        QVERIFY(writer.waitForReadyRead(60000));
+        BillWriter writer(db.address());
+        QVERIFY(writer.process.waitForReadyRead(60000));
         const QString logFolder = QFileInfo(db.address()).absolutePath();
         int judged = 0;
         for (int read = 0; read < 400; ++read) {
