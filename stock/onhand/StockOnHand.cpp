@@ -4,6 +4,7 @@
 #include "ExactDecimal.h"
 #include "ExactSums.h"
 #include "NumberFormat.h"
+#include "RowsFoundFirst.h"
 #include "StockBalance.h"
 #include "SysParas.h"
 #include "WordSearch.h"
@@ -532,6 +533,10 @@ int FooterDecimals(const QString& qtyPattern, const QString& amountPattern)
 
 Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, const QSqlDatabase& db)
 {
+    // The check whether each group is one row and the search that relies
+    // on it read one state of the balance: a save between them could
+    // otherwise add a second row to a group read as one.
+    const sql::ReadSnapshot snapshot(0, db);
     Binds binds;
     QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db), GroupsOfOneRow(f, db)), binds);
     const Columns columns(q.record());
