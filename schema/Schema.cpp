@@ -21,6 +21,11 @@ namespace {
 //                                nearly all one empty value, made an order's notes look like all)
 //   pgindex <expr>               an index on PostgreSQL only: "fbillno text_pattern_ops" serves
 //                                prefix searches by byte order (~>=~, ~<~) whatever the collation
+//                                "pgindex fxinghao,fguige": a model list's walk (one seek a
+//                                model) reads a leaf page for each model off an index wide
+//                                enough to give every model a page of its own; PostgreSQL keeps
+//                                one entry for equal keys, so this narrow one is a fifth of the
+//                                pages, which a server process new to them maps one by one
 //   liteindex <col>,<col>        an index on SQLite only, the twin of a pgindex that needs an
 //                                operator class ("fbillno,ftype,FInterID" beside
 //                                "fbillno text_pattern_ops, ftype, FInterID")
@@ -64,6 +69,7 @@ index fsiji,FDate
 index fchepai,FDate
 index fxinghao,fguige,FDate
 index fcontractno
+pgindex fxinghao,fguige
 index finvoiceno
 index fcs,fname,fxinghao,fguige,funit,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
 index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
@@ -130,6 +136,7 @@ index fjingshou
 index fuse
 index fname,fxinghao
 index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
+pgindex fxinghao,fguige
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -147,6 +154,7 @@ pgindex fbillno text_pattern_ops, ftype, FInterID
 index fcs,FDate
 index fxinghao,fguige,FDate
 index finvoiceno
+pgindex fxinghao,fguige
 index fcs,FDate,FBillStatus,fqty,famount
 index fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount
 index fguige

@@ -15,6 +15,7 @@
 #include "profit/ProfitReportDefs.h"
 #include "QueryPlans.h"
 #include "Schema.h"
+#include "DistinctNames.h"
 #include "Sql.h"
 #include "TestDb.h"
 
@@ -62,6 +63,8 @@ private slots:
     void monthByDaysGivesTheWalksRows();
     void stockLookupsKeepTheirOwnKey_data();
     void stockLookupsKeepTheirOwnKey();
+    void modelListsWalkTheNarrowIndex_data();
+    void modelListsWalkTheNarrowIndex();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -443,6 +446,41 @@ void TestReportIndexes::stockLookupsKeepTheirOwnKey()
         lines << r.value(r.record().count() - 1).toString();
     const QString plan = lines.join(QLatin1Char('\n'));
     QVERIFY2(plan.contains(key), qPrintable(plan));
+}
+
+// A model list walks the models one seek each. Off an index that also holds
+// the day, every model's first entry lies on a leaf page of its own, and a
+// server process new to those pages maps each (a window's first opening of
+// the session paid 0.2 s for 4,000 models); PostgreSQL keeps the entries of
+// equal keys as one, so the index of the model and specification alone is a
+// fifth of the pages. Lines of a few models on many days and specifications
+// make the wider index the larger, as a shop's are.
+void TestReportIndexes::modelListsWalkTheNarrowIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const char* table : {"cqsalebill", "cqorderbill", "cqstockbill", "cqcgbill"})
+        QTest::newRow(table) << QString::fromLatin1(table);
+}
+
+void TestReportIndexes::modelListsWalkTheNarrowIndex()
+{
+    QFETCH(QString, table);
+    if (!testOnPostgres())
+        QSKIP("SQLite stores each entry whole: a narrower index spares the walk few pages");
+    const QString narrow = IndexOn(table, QStringLiteral("fxinghao,fguige"));
+    QVERIFY2(!narrow.isEmpty(), qPrintable(QStringLiteral("no index of the model and specification on ") + table));
+    const auto removeLines = qScopeGuard([&] {
+        sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID >= 900000").arg(table));
+    });
+    sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, FDate, fname, fxinghao, fguige, funit) "
+                             "SELECT 900000 + n, 1, DATE '2024-01-01' + n % 366, '电线', 'M' || n % 20, "
+                             "CAST(n % 7 AS TEXT), '米' FROM generate_series(1, 6000) n")
+                  .arg(table));
+    sql::exec(QStringLiteral("ANALYZE %1").arg(table));
+    const QString plan = PlanOf(sql::WalkDistinctStatement(table, QStringLiteral("fxinghao")));
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Only Scan using %1\\b").arg(narrow),
+                                              QRegularExpression::CaseInsensitiveOption)),
+             qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestReportIndexes)
