@@ -7,15 +7,17 @@
 // on a test's few rows.) A summary over a month finds its lines by the day
 // index instead, with the same rows as the walk. The crossed statistics, which PostgreSQL reads from
 // the sums it keeps per month, give the lines' own figures, NULL included.
+// A model list on PostgreSQL walks the index of the model and specification
+// alone, on every line table.
 
 #include "../reports/ReportCases.h"
+#include "DistinctNames.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "SalesReportDefs.h"
 #include "profit/ProfitReportDefs.h"
 #include "QueryPlans.h"
 #include "Schema.h"
-#include "DistinctNames.h"
 #include "Sql.h"
 #include "TestDb.h"
 
@@ -469,9 +471,8 @@ void TestReportIndexes::modelListsWalkTheNarrowIndex()
         QSKIP("SQLite stores each entry whole: a narrower index spares the walk few pages");
     const QString narrow = IndexOn(table, QStringLiteral("fxinghao,fguige"));
     QVERIFY2(!narrow.isEmpty(), qPrintable(QStringLiteral("no index of the model and specification on ") + table));
-    const auto removeLines = qScopeGuard([&] {
-        sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID >= 900000").arg(table));
-    });
+    const auto removeLines = qScopeGuard(
+        [&] { sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID >= 900000").arg(table)); });
     sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, FDate, fname, fxinghao, fguige, funit) "
                              "SELECT 900000 + n, 1, DATE '2024-01-01' + n % 366, '电线', 'M' || n % 20, "
                              "CAST(n % 7 AS TEXT), '米' FROM generate_series(1, 6000) n")
