@@ -1,6 +1,7 @@
 #include "WordSearch.h"
 
 #include "Connection.h"
+#include "Sql.h"
 
 #include <QVariant>
 
