@@ -57,20 +57,23 @@ BillReading everyBill(const PartnerSide& side, const QDate& end, Binds& binds)
 }
 
 // The whole months before the end day's month from the sums the database
-// keeps (a year is some 320,000 kept rows instead of a million lines), the
-// days of that month up to the end day from the lines; the names off the
-// index the name leads, a seek each, NULL looked for apart.
+// keeps (a year is some 320,000 kept rows on PostgreSQL, 6,000 on SQLite,
+// instead of a million lines), the days of that month up to the end day
+// from the lines; the names off the index the name leads, a seek each,
+// NULL looked for apart.
 BillReading keptMonths(const PartnerSide& side, const QDate& end, Binds& binds)
 {
+    const Dialect d = sql::dialectOf(sql::defaultDb());
     const QDate month(end.year(), end.month(), 1);
     binds.insert(QStringLiteral("sm"), salemonthsums::MonthKey(month));
     QString rows = QStringLiteral("SELECT fcs AS k, famount AS s FROM %1 WHERE %2 < :sm")
-                       .arg(salemonthsums::Table(), salemonthsums::MonthColumn());
+                       .arg(salemonthsums::CustomerMonths(d), salemonthsums::MonthColumn());
     if (month < end) {
         sql::bindDayRange(binds, QStringLiteral("sd"), month, end.addDays(-1));
-        rows += QStringLiteral(" UNION ALL SELECT fcs AS k, famount::numeric AS s FROM %1 WHERE %2 AND %3")
+        rows += QStringLiteral(" UNION ALL SELECT fcs AS k, famount%4 AS s FROM %1 WHERE %2 AND %3")
                     .arg(side.billTable, funclib::notVoid(),
-                         sql::dayRange(QStringLiteral("FDate"), QStringLiteral("sd")));
+                         sql::dayRange(QStringLiteral("FDate"), QStringLiteral("sd")),
+                         d == Dialect::PostgreSQL ? QStringLiteral("::numeric") : QString());
     }
     return {QString(), QStringLiteral("(SELECT k, SUM(s) AS s FROM (%1) r GROUP BY k)").arg(rows),
             QStringLiteral("(SELECT x AS k FROM (%1) w UNION ALL SELECT NULL WHERE EXISTS (SELECT 1 FROM %2 WHERE fcs "
@@ -104,9 +107,7 @@ Definition PartnerBalances(const PartnerSide& side)
     d.query = [side](const Filters& f) {
         Query q;
         const QDate end = f.to.addDays(1);
-        const BillReading bills = side.keptByMonth && sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
-                                      ? keptMonths(side, end, q.binds)
-                                      : everyBill(side, end, q.binds);
+        const BillReading bills = side.keptByMonth ? keptMonths(side, end, q.binds) : everyBill(side, end, q.binds);
         const bool filtered = !f.words.trimmed().isEmpty();
         const QString likeName = filtered ? QStringLiteral(" AND ")
                                                 + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))

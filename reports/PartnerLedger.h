@@ -24,8 +24,8 @@ struct PartnerSide {
     QString balanceCaption; // header of the balance column
     // The balance brought forward to a day, formatted (Balances.h).
     QString (*broughtForward)(const QString& name, const QDate& day) = nullptr;
-    // The database keeps the bills' exact sums per partner and month on
-    // PostgreSQL (the sale lines', schema/SaleMonthSums.h).
+    // The database keeps the bills' exact sums per partner and month (the
+    // sale lines', schema/SaleMonthSums.h).
     bool keptByMonth = false;
 };
 

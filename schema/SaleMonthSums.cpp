@@ -15,7 +15,8 @@ namespace {
 // A line counts when it has a day and is not void.
 QString counting(const QString& row)
 {
-    return QStringLiteral("%1.FDate IS NOT NULL AND %2").arg(row, billstate::NotVoid(row + QStringLiteral(".FBillStatus")));
+    return QStringLiteral("%1.FDate IS NOT NULL AND %2")
+        .arg(row, billstate::NotVoid(row + QStringLiteral(".FBillStatus")));
 }
 
 // The same for a line of a statement that is still to be summed: not in a
@@ -245,6 +246,88 @@ QStringList createTable()
             QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)").arg(Table(), keyList())};
 }
 
+// SQLite: the amount per customer and month, kept by a row trigger per line.
+const QString kCustomerMonths = QStringLiteral("cqsalecsmonth");
+
+// The row a line of `row` (NEW or OLD) counts in.
+QString customerMonthOf(const QString& row)
+{
+    return QStringLiteral("fcs = %1 AND fmonth = %2")
+        .arg(EmptyNameOf(row + QStringLiteral(".fcs")), MonthOf(Dialect::SQLite, row + QStringLiteral(".FDate")));
+}
+
+QString putInCustomerMonth()
+{
+    return QStringLiteral("INSERT INTO %1 (fcs, fmonth, famount, flines) SELECT %2, %3, %4, 1 WHERE %5 "
+                          "ON CONFLICT (fcs, fmonth) DO UPDATE SET famount = %6, flines = flines + 1")
+        .arg(kCustomerMonths, EmptyNameOf(QStringLiteral("NEW.fcs")),
+             MonthOf(Dialect::SQLite, QStringLiteral("NEW.FDate")),
+             sql::ExactText({QStringLiteral("COALESCE(NEW.famount, 0)")}), counting(QStringLiteral("NEW")),
+             sql::ExactText({QStringLiteral("famount"), QStringLiteral("excluded.famount")}));
+}
+
+QStringList takeOutOfCustomerMonth()
+{
+    return {QStringLiteral("UPDATE %1 SET famount = %2, flines = flines - 1 WHERE %3 AND %4")
+                .arg(kCustomerMonths,
+                     sql::ExactText({QStringLiteral("famount"), QStringLiteral("-COALESCE(OLD.famount, 0)")}),
+                     customerMonthOf(QStringLiteral("OLD")), counting(QStringLiteral("OLD"))),
+            QStringLiteral("DELETE FROM %1 WHERE %2 AND flines <= 0")
+                .arg(kCustomerMonths, customerMonthOf(QStringLiteral("OLD")))};
+}
+
+QStringList customerMonthStatements()
+{
+    const auto body = [](const QStringList& statements) {
+        return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
+    };
+    const QStringList watched{QStringLiteral("fcs"), QStringLiteral("FDate"), QStringLiteral("FBillStatus"),
+                              QStringLiteral("famount")};
+    QStringList changed;
+    for (const QString& c : watched)
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    const QStringList names = CustomerMonthTriggerNames();
+    // The rows in the customer's order, the sums beside the key: a balance
+    // reads them grouped per customer without a sort.
+    return {QStringLiteral("CREATE TABLE %1 (fcs TEXT NOT NULL, fmonth TEXT NOT NULL, famount TEXT NOT NULL DEFAULT "
+                           "'0', flines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (fcs, fmonth)) WITHOUT ROWID")
+                .arg(kCustomerMonths),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON cqsalebill BEGIN %2 END")
+                .arg(names[0], body({putInCustomerMonth()})),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON cqsalebill BEGIN %2 END")
+                .arg(names[1], body(takeOutOfCustomerMonth())),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON cqsalebill WHEN %3 BEGIN %4 END")
+                .arg(names[2], watched.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")),
+                     body(takeOutOfCustomerMonth() + QStringList{putInCustomerMonth()}))};
+}
+
+QString fillCustomerMonths()
+{
+    return QStringLiteral("INSERT INTO %1 (fcs, fmonth, famount, flines) SELECT %2, %3, COALESCE(%4, '0'), COUNT(*) "
+                          "FROM cqsalebill l WHERE %5 GROUP BY 1, 2")
+        .arg(kCustomerMonths, EmptyNameOf(QStringLiteral("l.fcs")), MonthOf(Dialect::SQLite, QStringLiteral("l.FDate")),
+             sql::ExactTextSum(QStringLiteral("l.famount")), counting(QStringLiteral("l")));
+}
+
+// SQLite: the customers' months and their triggers made where missing or
+// written otherwise, then filled afresh.
+int addMissingCustomerMonths(const QSqlDatabase& db, triggersets::Changes* changes)
+{
+    const QStringList statements = customerMonthStatements();
+    int added = 0;
+    if (!catalog::tableNames(db).contains(kCustomerMonths)) {
+        sql::exec(db, statements[0]);
+        ++added;
+    }
+    const triggersets::Changes current = triggersets::MakeCurrent(db, statements.mid(1));
+    if (changes)
+        *changes += current;
+    added += current.total();
+    if (added > 0)
+        triggersets::Refill(db, kCustomerMonths, fillCustomerMonths(), QStringLiteral("客户每月销售金额"), changes);
+    return added;
+}
+
 } // namespace
 
 QString Table()
@@ -311,6 +394,13 @@ QString EmptyNameOf(const QString& text)
     return QStringLiteral("COALESCE(%1, '')").arg(text);
 }
 
+QString MonthOf(Dialect d, const QString& dayColumn)
+{
+    if (d == Dialect::SQLite)
+        return QStringLiteral("substr(%1, 1, 7)").arg(dayColumn);
+    return MonthOf(dayColumn);
+}
+
 QString MonthOf(const QString& dayColumn)
 {
     return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(dayColumn);
@@ -321,9 +411,20 @@ QString MonthKey(const QDate& day)
     return day.toString(QStringLiteral("yyyy-MM"));
 }
 
+QString CustomerMonths(Dialect d)
+{
+    return d == Dialect::PostgreSQL ? Table() : kCustomerMonths;
+}
+
 QStringList CreateStatements(Dialect d)
 {
-    return d == Dialect::PostgreSQL ? createTable() + postgresTriggers() : QStringList{};
+    return d == Dialect::PostgreSQL ? createTable() + postgresTriggers() : customerMonthStatements();
+}
+
+QStringList CustomerMonthTriggerNames()
+{
+    return {QStringLiteral("cqsalebill_csmonth_insert"), QStringLiteral("cqsalebill_csmonth_delete"),
+            QStringLiteral("cqsalebill_csmonth_update")};
 }
 
 QStringList TriggerNames()
@@ -367,7 +468,7 @@ bool earlierMake(const QSqlDatabase& db)
 int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
-        return 0;
+        return addMissingCustomerMonths(db, changes);
     const QStringList statements = CreateStatements(Dialect::PostgreSQL);
     int added = 0;
     // A table of doubles from before the sums were exact is made again.

@@ -9,12 +9,18 @@
 // the database itself through statement triggers on the sale lines, so
 // every save, void, delete and cost run keeps it without knowing of it; a
 // row goes with its last line. PostgreSQL only: SQLite groups the lines
-// themselves faster than it would read the kept rows, so a save there pays
-// nothing for them (no table, no triggers).
+// themselves faster than it would read that many kept rows (a year's
+// 350,000 grouped per customer cost it more than the million lines).
 //
-// The sums are exact decimals (numeric) of the lines' figures, each taken
-// as its 15-digit form: a row equals the exact sums of its current lines
-// after any sequence of writes, whatever came and went before.
+// SQLite keeps instead only what the customers' balances read, the amount
+// per customer and month (CustomerMonths: cqsalecsmonth, a few thousand
+// rows for a year), by row triggers on the same lines; a save pays an
+// upsert per line for it.
+//
+// The sums are exact decimals (numeric; on SQLite the exact figure's text,
+// sql::ExactText) of the lines' figures, each taken as its 15-digit form: a
+// row equals the exact sums of its current lines after any sequence of
+// writes, whatever came and went before.
 
 #include "Sql.h"
 #include "TriggerSets.h"
@@ -51,23 +57,32 @@ QVariant ProfitOf(const QVariant& qty, const QVariant& price, const QVariant& co
 // are one empty name.
 QString EmptyNameOf(const QString& text);
 
-// The month of a day column as the table keeps it ("yyyy-MM").
+// The month of a day column as the table keeps it ("yyyy-MM"); the first
+// on PostgreSQL.
 QString MonthOf(const QString& dayColumn);
+QString MonthOf(Dialect d, const QString& dayColumn);
 QString MonthKey(const QDate& day);
 
-// The table with its key, the triggers' function and the triggers; none on
-// SQLite.
+// The table the sale lines' amounts per customer and month are read from:
+// rows of fcs (the empty text for none), fmonth and famount, several a
+// customer and month on PostgreSQL (this table), one on SQLite.
+QString CustomerMonths(Dialect d);
+
+// The table with its key, the triggers' function and the triggers; on
+// SQLite the customers' months with their triggers.
 QStringList CreateStatements(Dialect d);
 // The triggers' names as the database lists them (lower case).
 QStringList TriggerNames();
+QStringList CustomerMonthTriggerNames();
 // Fills the (empty) table from every line in one statement.
 QString FillStatement();
 
 // For the upgrade, inside its transaction: makes the table when it is
 // missing and every missing trigger, and when anything was missing fills
 // the table from the lines afresh (sums that went without a trigger cannot
-// be trusted). Returns the number of things made: 0 when all was there,
-// and always on SQLite. What it made again and filled is added to `changes`.
+// be trusted); on SQLite the same for the customers' months. Returns the
+// number of things made: 0 when all was there. What it made again and
+// filled is added to `changes`.
 int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes = nullptr);
 
 // A period split into the whole months the table answers and the days

@@ -34,8 +34,8 @@ namespace {
 //                                lines' "liteindex FDate,..." holds every figure the finder's
 //                                and the statement's footers sum, so a period's footer reads
 //                                the index alone, never the wide rows; their
-//                                "index fcs,FDate,FBillStatus,famount" holds what the customers'
-//                                balances sum on SQLite, where no month sums are kept
+//                                "index fcs,FDate,FBillStatus,famount" holds what a customer's
+//                                detail sums by day and gives the balances the names
 //   default <col>=<expr>
 //   pgwith <parameters>          PostgreSQL storage parameters of the table: "fillfactor = 80"
 //                                leaves room in every page, so that rewriting a column no index

@@ -15,13 +15,27 @@ using numbertext::ExactDecimal;
 
 namespace {
 
-// A stored value as a figure: a number as its 15-digit form, a text as the
+// A stored value as a figure: a number as its 15-digit form, a text of
+// plain decimals exactly (a kept sum, ExactText), any other text as the
 // number SQLite reads from it (as its own SUM would).
 ExactDecimal figureOf(sqlite3_value* v)
 {
-    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER)
         return ExactDecimal::FromWhole(sqlite3_value_int64(v));
+    if (type == SQLITE_TEXT) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        ExactDecimal written;
+        if (text && ExactDecimal::FromText(text, sqlite3_value_bytes(v), &written))
+            return written;
+    }
     return ExactDecimal::FromFigure(sqlite3_value_double(v));
+}
+
+void resultText(sqlite3_context* ctx, const ExactDecimal& figure)
+{
+    const QByteArray text = figure.text().toLatin1();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 bool margin(sqlite3_value** argv, ExactDecimal* out)
@@ -91,6 +105,15 @@ void sumFinal(sqlite3_context* ctx)
         sqlite3_result_double(ctx, r->sum.toDouble());
 }
 
+void textSumFinal(sqlite3_context* ctx)
+{
+    const Running* r = placed(sqlite3_aggregate_context(ctx, 0));
+    if (!r || !r->any)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, r->sum);
+}
+
 void marginScalar(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     ExactDecimal m;
@@ -100,17 +123,33 @@ void marginScalar(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+// The exact sum of the arguments; false when one is NULL.
+bool addAll(int argc, sqlite3_value** argv, ExactDecimal* sum)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return false;
+        *sum += figureOf(argv[i]);
+    }
+    return true;
+}
+
 void exactAddScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     ExactDecimal sum;
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        sum += figureOf(argv[i]);
-    }
-    sqlite3_result_double(ctx, sum.toDouble());
+    if (addAll(argc, argv, &sum))
+        sqlite3_result_double(ctx, sum.toDouble());
+    else
+        sqlite3_result_null(ctx);
+}
+
+void exactTextScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    ExactDecimal sum;
+    if (addAll(argc, argv, &sum))
+        resultText(ctx, sum);
+    else
+        sqlite3_result_null(ctx);
 }
 
 } // namespace
@@ -141,6 +180,16 @@ QString ExactAdd(Dialect d, const QStringList& terms)
         return QLatin1Char('(') + numeric.join(QStringLiteral(" + ")) + QLatin1Char(')');
     }
     return QStringLiteral("merlo_exact_add(%1)").arg(terms.join(QStringLiteral(", ")));
+}
+
+QString ExactText(const QStringList& terms)
+{
+    return QStringLiteral("merlo_exact_text(%1)").arg(terms.join(QStringLiteral(", ")));
+}
+
+QString ExactTextSum(const QString& expression)
+{
+    return QStringLiteral("merlo_exact_text_sum(%1)").arg(expression);
 }
 
 QString ExactMargin(Dialect d, const QString& qty, const QString& price, const QString& cost)
@@ -177,6 +226,9 @@ void AddExactFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "merlo_exact_sum", 1, flags, nullptr, nullptr, exactSumStep, sumFinal, nullptr);
     sqlite3_create_function_v2(db, "merlo_margin_sum", 3, flags, nullptr, nullptr, marginSumStep, sumFinal, nullptr);
     sqlite3_create_function_v2(db, "merlo_exact_add", -1, flags, nullptr, exactAddScalar, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "merlo_exact_text", -1, flags, nullptr, exactTextScalar, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "merlo_exact_text_sum", 1, flags, nullptr, nullptr, exactSumStep, textSumFinal,
+                               nullptr);
     sqlite3_create_function_v2(db, "merlo_margin", 3, flags, nullptr, marginScalar, nullptr, nullptr, nullptr);
 }
 

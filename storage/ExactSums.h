@@ -26,6 +26,13 @@ QString ExactSum(const QString& expression);
 QString ExactAdd(const QStringList& terms);
 QString ExactAdd(Dialect d, const QStringList& terms);
 
+// SQLite: the same sum and addition with the exact figure as its text
+// ("-12.345"), for a sum the database keeps: a kept text is read back
+// exactly by every function here, beyond the 15 digits a double holds, so
+// a kept sum stays the exact sum of its lines after any number of writes.
+QString ExactText(const QStringList& terms);
+QString ExactTextSum(const QString& expression);
+
 // A sale line's margin, the one rule of the program: quantity times the
 // price less the cost, an empty cost counting 0; no margin (NULL) for a
 // line without a quantity or without a price (an unpriced line is not
@@ -37,8 +44,9 @@ QString ExactMarginSum(Dialect d, const QString& qty, const QString& price, cons
 QVariant MarginOf(const QVariant& qty, const QVariant& price, const QVariant& cost);
 
 // Gives a SQLite connection merlo_exact_sum(x), merlo_exact_add(x, ...),
-// merlo_margin(q, p, c) and merlo_margin_sum(q, p, c); every connection the
-// program opens gets them.
+// merlo_exact_text(x, ...), merlo_exact_text_sum(x), merlo_margin(q, p, c)
+// and merlo_margin_sum(q, p, c); every connection the program opens gets
+// them.
 void AddExactFunctions(sqlite3* db);
 
 } // namespace sql

@@ -147,6 +147,43 @@ ExactDecimal ExactDecimal::FromFigure(double value)
     return d;
 }
 
+bool ExactDecimal::FromText(const char* text, int length, ExactDecimal* out)
+{
+    const char* p = text;
+    const char* const end = text + length;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    Wide coefficient = 0;
+    int digits = 0;   // significant digits taken
+    int decimals = 0; // digits after the point
+    bool point = false;
+    bool any = false;
+    for (; p < end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            return false;
+        any = true;
+        if (coefficient != 0 || *p != '0')
+            ++digits;
+        if (digits > kLimitDigits)
+            return false;
+        coefficient = coefficient * 10 + (*p - '0');
+        if (point)
+            ++decimals;
+    }
+    if (!any)
+        return false;
+    ExactDecimal d;
+    d.m_coefficient = negative ? -coefficient : coefficient;
+    d.m_exponent = -decimals;
+    *out = d;
+    return true;
+}
+
 ExactDecimal& ExactDecimal::operator+=(const ExactDecimal& other)
 {
     if (other.m_coefficient == 0)

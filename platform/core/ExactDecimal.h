@@ -19,6 +19,10 @@ public:
     // `value` as its 15-significant-digit form; 0 for a value that is not
     // finite.
     static ExactDecimal FromFigure(double value);
+    // A figure written out in plain decimals as text() writes it ("-12.345",
+    // an optional sign, digits, a point and digits), taken exactly; false
+    // for any other text or one of more than 37 significant digits.
+    static bool FromText(const char* text, int length, ExactDecimal* out);
 
     ExactDecimal& operator+=(const ExactDecimal& other);
     ExactDecimal operator+(const ExactDecimal& other) const;

@@ -29,6 +29,8 @@ private slots:
     void bigAndSmallInOneSum();
     void quotient_data();
     void quotient();
+    void writtenFigureReadBack_data();
+    void writtenFigureReadBack();
 };
 
 void TestExactDecimal::figureIsItsShortForm_data()
@@ -126,11 +128,16 @@ void TestExactDecimal::profitEndingInHalfACent_data()
     QTest::addColumn<double>("cost");
     QTest::addColumn<QString>("exact");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("two-decimal prices") << 0.5 << 10.21 << 10.2 << "0.005" << "0.01";
-    QTest::newRow("prices' difference a few units off in binary") << 1.5 << 4.35 << 1.2 << "4.725" << "4.73";
-    QTest::newRow("three-decimal quantity") << 12.345 << 1.1 << 0.0 << "13.5795" << "13.58";
-    QTest::newRow("loss") << 2.5 << 1.2 << 1.203 << "-0.0075" << "-0.01";
-    QTest::newRow("big quantity") << 1000000.0 << 3.000000015 << 3.0 << "0.015" << "0.02";
+    QTest::newRow("two-decimal prices") << 0.5 << 10.21 << 10.2 << "0.005"
+                                        << "0.01";
+    QTest::newRow("prices' difference a few units off in binary") << 1.5 << 4.35 << 1.2 << "4.725"
+                                                                  << "4.73";
+    QTest::newRow("three-decimal quantity") << 12.345 << 1.1 << 0.0 << "13.5795"
+                                            << "13.58";
+    QTest::newRow("loss") << 2.5 << 1.2 << 1.203 << "-0.0075"
+                          << "-0.01";
+    QTest::newRow("big quantity") << 1000000.0 << 3.000000015 << 3.0 << "0.015"
+                                  << "0.02";
 }
 
 void TestExactDecimal::profitEndingInHalfACent()
@@ -140,8 +147,8 @@ void TestExactDecimal::profitEndingInHalfACent()
     QFETCH(double, cost);
     QFETCH(QString, exact);
     QFETCH(QString, shown);
-    const ExactDecimal p =
-        ExactDecimal::FromFigure(qty) * (ExactDecimal::FromFigure(price) - ExactDecimal::FromFigure(cost));
+    const ExactDecimal p = ExactDecimal::FromFigure(qty)
+                           * (ExactDecimal::FromFigure(price) - ExactDecimal::FromFigure(cost));
     QCOMPARE(p.text(), exact);
     QCOMPARE(numbertext::Format(p.toDouble(), QStringLiteral("#0.00")), shown);
 }
@@ -209,6 +216,51 @@ void TestExactDecimal::quotient()
     QFETCH(double, divisor);
     QFETCH(QString, text);
     QCOMPARE((ExactDecimal::FromFigure(dividend) / ExactDecimal::FromFigure(divisor)).text(), text);
+}
+
+// A sum kept as text is read back exactly, beyond the 15 digits a double
+// carries; anything but plain decimals is no figure.
+void TestExactDecimal::writtenFigureReadBack_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read"); // empty: not a figure
+    QTest::newRow("decimals") << "-12.345"
+                              << "-12.345";
+    QTest::newRow("whole") << "1200"
+                           << "1200";
+    QTest::newRow("twenty digits") << "123456789012.12345678"
+                                   << "123456789012.12345678";
+    QTest::newRow("trailing zeros") << "+0.50"
+                                    << "0.5";
+    QTest::newRow("no whole part") << ".25"
+                                   << "0.25";
+    QTest::newRow("zero") << "-0"
+                          << "0";
+    QTest::newRow("37 digits") << QString(37, QLatin1Char('9')) << QString(37, QLatin1Char('9'));
+    QTest::newRow("38 digits") << QString(38, QLatin1Char('9')) << "";
+    QTest::newRow("leading zeros do not count")
+        << QString(5, QLatin1Char('0')) + QString(37, QLatin1Char('1')) << QString(37, QLatin1Char('1'));
+    QTest::newRow("exponent") << "1e5"
+                              << "";
+    QTest::newRow("blank") << " 1"
+                           << "";
+    QTest::newRow("two points") << "1.2.3"
+                                << "";
+    QTest::newRow("sign alone") << "-"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestExactDecimal::writtenFigureReadBack()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    const QByteArray text = written.toLatin1();
+    ExactDecimal d = ExactDecimal::FromWhole(7);
+    const bool ok = ExactDecimal::FromText(text.constData(), int(text.size()), &d);
+    QCOMPARE(ok, !read.isEmpty());
+    QCOMPARE(d.text(), ok ? read : QStringLiteral("7"));
 }
 
 QTEST_GUILESS_MAIN(TestExactDecimal)

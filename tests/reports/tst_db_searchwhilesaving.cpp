@@ -8,6 +8,7 @@
 #include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
 #include "Sql.h"
+#include "SqlSession.h"
 #include "TestDb.h"
 #include "TestUsers.h"
 
@@ -195,8 +196,8 @@ private slots:
         });
         for (int search = 0; search < 3; ++search) {
             statements = 0;
-            const std::optional<report::LazyTable> paged =
-                report::RunPaged(salefinder::QueryDeliveryDetail(), june(), patterns(), pageRows);
+            const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), june(),
+                                                                            patterns(), pageRows);
             QVERIFY(paged.has_value());
             QVERIFY(statements >= 3); // the count, the footer, the first page at least
             footerIsTheListedLines(paged->table());
@@ -226,6 +227,9 @@ private slots:
                 try {
                     if (!db.open())
                         throw std::runtime_error(db.lastError().text().toStdString());
+                    // As the other clerk's program sets up its connection:
+                    // the sale lines' triggers call the program's functions.
+                    sql::setUpSession(db);
                     for (int round = 1000; !stop; ++round) {
                         save(db, round, true);
                         ++saves;
@@ -248,8 +252,8 @@ private slots:
             // Saves land while it runs.
             while (saves < before + 2 && !failed)
                 QThread::msleep(1);
-            const std::optional<report::LazyTable> paged =
-                report::RunPaged(salefinder::QueryDeliveryDetail(), june(), patterns(), 100000);
+            const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), june(),
+                                                                            patterns(), 100000);
             QVERIFY(paged.has_value());
             footerIsTheListedLines(paged->table());
             if (QTest::currentTestFailed())

@@ -14,6 +14,7 @@
 #include "DistinctNames.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
+#include "SaleMonthSums.h"
 #include "SalesReportDefs.h"
 #include "profit/ProfitReportDefs.h"
 #include "QueryPlans.h"
@@ -54,7 +55,7 @@ private slots:
     void detailUsesTheKeyAndDayIndex();
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
-    void balancesReadTheNameIndex();
+    void balancesReadTheKeptMonths();
     void numberSummariesGroupInIndexOrder_data();
     void numberSummariesGroupInIndexOrder();
     // The tests that write lines run after the plans of an empty table:
@@ -294,24 +295,23 @@ void TestReportIndexes::monthByDaysGivesTheWalksRows()
     QCOMPARE(report::Dump(byMonth, byMonth.fields), report::Dump(bySpring, bySpring.fields));
 }
 
-// The customers' balances read on SQLite the index that holds the name,
-// the day, the state and the amount alone, in the name's order; PostgreSQL
-// reads the whole months from the sums it keeps.
-void TestReportIndexes::balancesReadTheNameIndex()
+// The customers' balances read the whole months from the sums the database
+// keeps, on SQLite never every line.
+void TestReportIndexes::balancesReadTheKeptMonths()
 {
     report::Filters f;
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 6, 15);
     const QString plan = planOf(Receivables().query(f));
-    if (testOnPostgres()) {
-        QVERIFY2(plan.contains(QStringLiteral("cqsalemonthsum")), qPrintable(plan));
+    QVERIFY2(plan.contains(salemonthsums::CustomerMonths(sql::dialectOf(sql::defaultDb()))), qPrintable(plan));
+    if (testOnPostgres())
         return;
-    }
-    const QString index = IndexOn(QStringLiteral("cqsalebill"), QStringLiteral("fcs,FDate,FBillStatus,famount"));
-    QVERIFY2(!index.isEmpty(), "no index on fcs,FDate,FBillStatus,famount");
-    const QRegularExpression alone(QStringLiteral("SCAN cqsalebill USING COVERING INDEX %1\\b").arg(index),
-                                   QRegularExpression::CaseInsensitiveOption);
-    QVERIFY2(plan.contains(alone), qPrintable(plan));
+    // The month's days are sought by their day, the names one seek each: no
+    // line is read beyond them.
+    QVERIFY2(!plan.contains(QStringLiteral("SCAN cqsalebill")), qPrintable(plan));
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH cqsalebill USING INDEX \\w+ \\(FDate>\\? AND "
+                                                             "FDate<\\?\\)"))),
+             qPrintable(plan));
 }
 
 void TestReportIndexes::crossedSumsKeepEmptyFigures_data()

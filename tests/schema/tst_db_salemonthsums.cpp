@@ -1,9 +1,12 @@
-// The sales the database keeps per customer, product and month (PostgreSQL
-// only): after every kind of write to the sale lines they hold exactly what
-// grouping the lines gives, a row going with its last line, and the upgrade
-// makes and fills them once for an older database.
+// The sales the database keeps per customer, product and month on
+// PostgreSQL, per customer and month on SQLite: after every kind of write to
+// the sale lines they hold exactly what grouping the lines gives, a row
+// going with its last line, and the upgrade makes and fills them once for an
+// older database.
 
 #include "DatabaseUpgrade.h"
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "SaleMonthSums.h"
 #include "TestDb.h"
 #include "uniData.h"
@@ -23,7 +26,7 @@ bool keptHere()
     return sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
 }
 
-const char* const kPostgresOnly = "the sales per month are kept on PostgreSQL only";
+const char* const kPostgresOnly = "SQLite writes one transaction at a time";
 
 // Rows keyed by month and texts (NULL apart from the empty text), read by
 // `statement`: the key columns, then the sums and the count of lines.
@@ -79,10 +82,72 @@ QString shown(const QVariant& v)
     return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 17);
 }
 
+// The amount and the count of lines per customer and month, the amount as
+// the exact figure's text.
+using Amounts = QMap<QString, QPair<QString, qint64>>;
+
+Amounts amounts(const QString& statement)
+{
+    Amounts out;
+    QSqlQuery q = sql::exec(statement);
+    while (q.next())
+        out.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(),
+                   {q.value(2).toString(), q.value(3).toLongLong()});
+    return out;
+}
+
+bool sameFigure(const QString& a, const QString& b)
+{
+    using numbertext::ExactDecimal;
+    const QByteArray x = a.toLatin1();
+    const QByteArray y = b.toLatin1();
+    ExactDecimal dx, dy;
+    return ExactDecimal::FromText(x.constData(), int(x.size()), &dx)
+           && ExactDecimal::FromText(y.constData(), int(y.size()), &dy) && dx == dy;
+}
+
+// Every difference between what the balances read per customer and month
+// and the lines' own exact amounts, one a line.
+QString customerMonthDifferences()
+{
+    const Dialect d = sql::dialectOf(sql::defaultDb());
+    const QString sum = d == Dialect::PostgreSQL ? QStringLiteral("COALESCE(SUM(%1::numeric), 0)::text")
+                                                 : QStringLiteral("COALESCE(") + sql::ExactTextSum(QStringLiteral("%1"))
+                                                       + QStringLiteral(", '0')");
+    const Amounts want = amounts(
+        QStringLiteral("SELECT %1, %2, %3, COUNT(*) FROM cqsalebill WHERE FDate IS NOT NULL AND "
+                       "COALESCE(FBillStatus, '') <> '已作废' GROUP BY 1, 2")
+            .arg(salemonthsums::EmptyNameOf(QStringLiteral("fcs")), salemonthsums::MonthOf(d, QStringLiteral("FDate")),
+                 sum.arg(QStringLiteral("famount"))));
+    const Amounts have = amounts(QStringLiteral("SELECT fcs, fmonth, %1, SUM(flines) FROM %2 GROUP BY fcs, fmonth")
+                                     .arg(sum.arg(QStringLiteral("famount")), salemonthsums::CustomerMonths(d)));
+    QStringList out;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        const auto found = have.constFind(it.key());
+        if (found == have.cend())
+            out << QStringLiteral("missing ") + it.key();
+        else if (!sameFigure(found->first, it->first) || found->second != it->second)
+            out << QStringLiteral("%1: %2 in %3 lines, not %4 in %5")
+                       .arg(it.key(), found->first)
+                       .arg(found->second)
+                       .arg(it->first)
+                       .arg(it->second);
+    }
+    for (auto it = have.cbegin(); it != have.cend(); ++it) {
+        if (!want.contains(it.key()))
+            out << QStringLiteral("left over ") + it.key();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 // Every difference between the kept sums and the grouped lines beyond
-// `tolerance`, one a line.
+// `tolerance`, one a line: on PostgreSQL the rows per customer, goods and
+// month, on either engine the amounts per customer and month.
 QString differences(double tolerance = 0)
 {
+    if (!keptHere())
+        return customerMonthDifferences();
+    const QString months = customerMonthDifferences();
     const Rows want = fromLines();
     const Rows have = kept();
     QStringList out;
@@ -103,6 +168,8 @@ QString differences(double tolerance = 0)
         if (!want.contains(it.key()))
             out << QStringLiteral("left over ") + it.key();
     }
+    if (!months.isEmpty())
+        out << months;
     return out.join(QLatin1Char('\n'));
 }
 
@@ -247,8 +314,6 @@ void TestSaleMonthSums::keptAfterEveryWrite()
     QFETCH(QStringList, writes);
     QFETCH(int, rows);
     TestDb db;
-    if (!keptHere())
-        QSKIP(kPostgresOnly);
     seed();
     {
         Transaction t(db.db());
@@ -257,7 +322,8 @@ void TestSaleMonthSums::keptAfterEveryWrite()
         t.commit();
     }
     QCOMPARE(differences(), QString());
-    QCOMPARE(kept().size(), rows);
+    if (keptHere())
+        QCOMPARE(kept().size(), rows);
     // The same when the writes are run one transaction each.
     sql::exec("DELETE FROM cqsalebill");
     seed();
@@ -268,12 +334,11 @@ void TestSaleMonthSums::keptAfterEveryWrite()
 
 // Figures of many decimals added and taken away again and again, and a
 // mistyped note of a million metres saved and deleted beside a line whose
-// profit ends in half a cent: the kept sums stay the lines' own exactly.
+// profit ends in half a cent: the kept sums stay the lines' own exactly,
+// also a month's amount of more digits than a double holds.
 void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
 {
     TestDb db;
-    if (!keptHere())
-        QSKIP(kPostgresOnly);
     seed();
     const QList<double> figures = {0.1, 1.0 / 3, 123456.789, 0.7, 2.675, 1e-7, 99999.99};
     for (int i = 0; i < 200; ++i) {
@@ -283,6 +348,13 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
     }
     sql::exec("UPDATE cqsalebill SET fqty = 10, famount = 25, FGRCB = 1.2 WHERE FInterID = 1 AND FEntryID = 1");
     QCOMPARE(differences(), QString());
+    insertNote(8, {{1, "王", "电缆", "RV", "2.5", "卷", QDate(2024, 3, 1), 1, 1, 987654321.123456, 0, ""},
+                   {2, "王", "电缆", "RV", "2.5", "卷", QDate(2024, 3, 2), 1, 1, 0.000000123456789, 0, ""}});
+    QCOMPARE(differences(), QString());
+    sql::exec("DELETE FROM cqsalebill WHERE FInterID = 8 AND FEntryID = 1");
+    QCOMPARE(differences(), QString());
+    if (!keptHere())
+        return;
     const QString row = QStringLiteral(" FROM cqsalemonthsum WHERE fcs = '李氏' AND fmonth = '2024-02'");
     const double qty = sql::scalar("SELECT fqty FROM cqsalemonthsum WHERE fcs = '张记' AND fname = '电线' AND "
                                    "fxinghao = 'BV' AND fguige = '1.5'")
@@ -307,7 +379,8 @@ void TestSaleMonthSums::twoEmptyingOneMonthWaitForNeither()
     if (!keptHere())
         QSKIP(kPostgresOnly);
     seed();
-    const QString february = QStringLiteral("DELETE FROM cqsalebill WHERE FDate >= '2024-02-01' AND FDate < '2024-03-01'");
+    const QString february = QStringLiteral(
+        "DELETE FROM cqsalebill WHERE FDate >= '2024-02-01' AND FDate < '2024-03-01'");
     {
         QSqlDatabase first = QSqlDatabase::cloneDatabase(db.db(), QStringLiteral("first"));
         QSqlDatabase second = QSqlDatabase::cloneDatabase(db.db(), QStringLiteral("second"));
@@ -345,8 +418,24 @@ void TestSaleMonthSums::twoEmptyingOneMonthWaitForNeither()
 void TestSaleMonthSums::upgradeMakesAndFillsOnce()
 {
     TestDb db(TestDb::Kind::Created);
-    if (!keptHere())
-        QSKIP(kPostgresOnly);
+    if (!keptHere()) {
+        const QStringList triggers = salemonthsums::CustomerMonthTriggerNames();
+        for (const QString& name : triggers)
+            sql::exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        sql::exec(QStringLiteral("DROP TABLE %1").arg(salemonthsums::CustomerMonths(Dialect::SQLite)));
+        seed();
+        QCOMPARE(UpgradeDatabase().monthSums, 1 + int(triggers.size()));
+        QCOMPARE(differences(), QString());
+        QCOMPARE(UpgradeDatabase().total(), 0);
+
+        sql::exec(QStringLiteral("DROP TRIGGER %1").arg(triggers.last()));
+        sql::exec("UPDATE cqsalebill SET famount = 99 WHERE FInterID = 1");
+        QCOMPARE(UpgradeDatabase().monthSums, 1);
+        QCOMPARE(differences(), QString());
+        sql::exec("DELETE FROM cqsalebill WHERE FInterID = 2 AND FEntryID = 3");
+        QCOMPARE(differences(), QString());
+        return;
+    }
     const QStringList triggers = salemonthsums::TriggerNames();
     for (const QString& name : triggers)
         sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqsalebill").arg(name));

@@ -86,6 +86,7 @@ _tmpCSABC: fcs fqty1 famount1 fqty2 famount2 fqty3 famount3
 _tmpCPABC: fxinghao fguige fqty1 famount1 fqty2 famount2 fqty3 famount3
 rptsale10: fxinghao fguige funit fsaleqty fsaleamount fstockqty fstockamount flirun
 cqsalemonthsum: fmonth fcs fname fxinghao fguige funit fqty famount flirun fqtylines famountlines flirunlines flines
+cqsalecsmonth: fcs fmonth famount flines
 cqsalequote: FInterID FDate
 cqstockbillWJ: FInterID FDate
 cqstockonhand: kxinghao kguige kname kunit kbatchno kstock kstockplace kcolor kpack fxinghao fguige fname funit
@@ -139,9 +140,10 @@ private slots:
     {
         TestDb t(TestDb::Kind::Created);
         auto expected = expectedTables();
-        // The sales per month are kept on PostgreSQL only.
-        if (sql::dialectOf(t.db()) == Dialect::SQLite)
-            expected.remove(QStringLiteral("cqsalemonthsum"));
+        // The sales per customer, product and month are kept on PostgreSQL,
+        // those per customer and month on SQLite.
+        expected.remove(sql::dialectOf(t.db()) == Dialect::SQLite ? QStringLiteral("cqsalemonthsum")
+                                                                  : QStringLiteral("cqsalecsmonth"));
         const auto actual = actualTables(t.db());
         QStringList missing, extra;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {

@@ -193,10 +193,12 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     compareCounts(c, 17, 82, bareRows(), modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
     // Step 25: the kept sales per customer, goods and month with their
-    // triggers; nothing on SQLite.
+    // triggers; on SQLite those per customer and month.
     const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
-    // The table, its key, the triggers' function and the triggers.
-    QCOMPARE(c.monthSums, pg ? 3 + int(salemonthsums::TriggerNames().size()) : 0);
+    // The table, its key, the triggers' function and the triggers; on
+    // SQLite the table and its triggers.
+    QCOMPARE(c.monthSums, pg ? 3 + int(salemonthsums::TriggerNames().size())
+                             : 1 + int(salemonthsums::CustomerMonthTriggerNames().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 82);
@@ -661,8 +663,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 80, bareRows(), int(moduleTree().size()),
-                  int(permissionCatalogue().size()));
+    compareCounts(UpgradeDatabase(), 17, 80, bareRows(), int(moduleTree().size()), int(permissionCatalogue().size()));
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
 }
@@ -673,8 +674,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 82, bareRows(), int(moduleTree().size()),
-                  int(permissionCatalogue().size()));
+    compareCounts(UpgradeDatabase(), 16, 82, bareRows(), int(moduleTree().size()), int(permissionCatalogue().size()));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
                  .toInt(),
              1);
@@ -779,8 +779,7 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 82, bareRows(), int(moduleTree().size()),
-                  int(permissionCatalogue().size()));
+    compareCounts(x.total() ? x : y, 17, 82, bareRows(), int(moduleTree().size()), int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.gridRows - before.gridRows, bareRows());
