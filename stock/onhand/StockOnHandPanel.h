@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -61,7 +63,7 @@ private:
     QWidget* buildGrid();
     void buildGridMenu();
     void connectHandlers();
-    void fill(const stockonhand::Table& t);
+    void fill(const std::shared_ptr<stockonhand::Pages>& found);
     void cellLooks();
 
     Mode m_mode;
