@@ -256,13 +256,15 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
 }
 
 // Whether a balance row holds a text in a column the view leaves out;
-// empty where it leaves none out.
-QString leftOutTest(const QStringList& group)
+// empty where it leaves none out. Tested by the bytes: a server's own
+// collation costs more than the rest of a read of every row.
+QString leftOutTest(const QStringList& group, Dialect d)
 {
     QStringList leftOut;
     for (const QString& t : stockbalance::TextColumns()) {
         if (!group.contains(t))
-            leftOut << stockbalance::KeyOf(t) + QStringLiteral(" <> ''");
+            leftOut << stockbalance::KeyOf(t)
+                           + (d == Dialect::PostgreSQL ? QStringLiteral(" COLLATE \"C\" <> ''") : QStringLiteral(" <> ''"));
     }
     return leftOut.isEmpty() ? QString() : QLatin1Char('(') + leftOut.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
@@ -538,7 +540,10 @@ SearchParts searchParts(const Filter& f, const Pricing& p, Binds& binds, Dialect
         const QStringList keys = keyColumns(group);
         for (const QString& k : keys)
             selected << k;
-        const QString leftOut = rowEach ? leftOutTest(group) : QString();
+        // The quantity as a figure: a stored one is its own 15-digit form.
+        selected << (rowEach ? QStringLiteral("%1.fqty AS qtyfigure").arg(balance)
+                             : QStringLiteral("%1 AS qtyfigure").arg(sql::ExactSum(d, QStringLiteral("fqty"))));
+        const QString leftOut = rowEach ? leftOutTest(group, d) : QString();
         selected << (leftOut.isEmpty() ? QStringLiteral("0 AS leftout")
                                        : QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS leftout").arg(leftOut));
         selected << QStringLiteral("%1 AS pricenum")
@@ -561,7 +566,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bo
 bool GroupsOfOneRow(const Filter& f, const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
-    const QString leftOut = leftOutTest(groupColumns(f.option));
+    const QString leftOut = leftOutTest(groupColumns(f.option), d);
     if (leftOut.isEmpty())
         return true;
     Binds binds;
@@ -645,14 +650,15 @@ const Line& noLine()
 
 } // namespace
 
-Pages::Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, const QSqlDatabase& db)
-    : m_db(db), m_filter(f), m_pricing(p), m_patterns(patterns), m_hideZero(hideZero)
+Pages::Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, int pageRows,
+             const QSqlDatabase& db)
+    : m_db(db), m_filter(f), m_pricing(p), m_patterns(patterns), m_hideZero(hideZero), m_pageRows(std::max(1, pageRows))
 {
     // The count, the footer and the first page read one state.
     const sql::ReadSnapshot snapshot(0, db);
     readFooter(true);
     if (!m_whole && m_rows > 0)
-        readPage(0, std::min(m_rows, kPageRows));
+        readPage(0, std::min(m_rows, m_pageRows));
 }
 
 // The kept rows counted and their shown figures summed as Run adds them up.
@@ -673,13 +679,19 @@ void Pages::readFooter(bool rowEach)
     const QString amount = sql::ShownUnits(
         QStringLiteral("CAST(pricenum AS DOUBLE PRECISION) * (%1)").arg(shownQty), ShownDecimals(m_patterns.price));
     const QString kept = m_hideZero ? QStringLiteral("qu <> 0") : QStringLiteral("1 = 1");
+    // A price text the database does not read as a number is left to the program.
+    const QString odd = m_pricing.enabled && m_pricing.from.trimmed() == QLatin1String("0")
+                            ? QStringLiteral("CASE WHEN pricenum IS NULL AND TRIM(price) <> '' THEN 1 ELSE 0 END")
+                            : QStringLiteral("0");
+    // Each row's shown quantity worked out once, in a subquery the planner
+    // keeps apart (it would otherwise work it out at each use).
+    const QString apart = d == Dialect::PostgreSQL ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1 OFFSET 0");
     const QString statement =
         QStringLiteral("%1SELECT COUNT(CASE WHEN %2 THEN 1 END), SUM(CASE WHEN %2 THEN qu END), %3, "
-                       "SUM(CASE WHEN %2 THEN %4 END), MAX(leftout), "
-                       "MAX(CASE WHEN pricenum IS NULL AND TRIM(CAST(price AS TEXT)) <> '' THEN 1 ELSE 0 END) "
-                       "FROM (SELECT r.*, %5 AS qu FROM (%6) r) t")
-            .arg(s.head, kept, sql::ExactSum(d, QStringLiteral("CASE WHEN %1 THEN FJIANQTY END").arg(kept)), amount,
-                 sql::ShownUnits(QStringLiteral("r.fqty"), qtyDecimals), s.rows);
+                       "SUM(CASE WHEN %2 THEN %4 END), MAX(leftout), MAX(odd) "
+                       "FROM (SELECT %5 AS qu, FJIANQTY AS pieces, leftout, pricenum, %6 AS odd FROM (%7) r%8) t")
+            .arg(s.head, kept, sql::ExactSum(d, QStringLiteral("CASE WHEN %1 THEN pieces END").arg(kept)), amount,
+                 sql::ShownUnits(QStringLiteral("qtyfigure"), qtyDecimals), odd, s.rows, apart);
     QSqlQuery q = sql::exec(m_db, statement, binds);
     q.next();
     if (rowEach && q.value(4).toInt() != 0) {
@@ -750,7 +762,7 @@ const Line& Pages::line(int row)
         return *l;
     const auto next = m_pages.upper_bound(row);
     const int until = next == m_pages.end() ? m_rows : next->first;
-    readPage(row, std::min(std::max(kPageRows, m_read), until - row));
+    readPage(row, std::min(std::max(m_pageRows, m_read), until - row));
     const Line* l = found();
     // Rows gone since the search leave theirs empty.
     return l ? *l : noLine();

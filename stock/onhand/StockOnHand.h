@@ -111,7 +111,10 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
 // order and footer are Run's. Later pages read the balance as it is then.
 class Pages {
 public:
-    Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero,
+    // The first page's rows, and the least any later read takes.
+    static constexpr int kPageRows = 200;
+
+    Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, int pageRows = kPageRows,
           const QSqlDatabase& db = sql::defaultDb());
 
     int rowCount() const { return m_rows; }
@@ -122,9 +125,6 @@ public:
     // Rows read so far.
     int rowsRead() const { return m_read; }
 
-    // The first page's rows, and the least any later read takes.
-    static constexpr int kPageRows = 200;
-
 private:
     void readFooter(bool rowEach);
     void readPage(int from, int rows);
@@ -134,6 +134,7 @@ private:
     Pricing m_pricing;
     Patterns m_patterns;
     bool m_hideZero = true;
+    int m_pageRows = kPageRows;
     bool m_rowEach = true;
     int m_rows = 0;
     int m_read = 0;

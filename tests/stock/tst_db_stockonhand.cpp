@@ -88,6 +88,16 @@ Patterns twoDecimals()
     return Patterns{};
 }
 
+// Every cell of a line, "|" between.
+QString cells(const Line& l)
+{
+    return QStringList{l.name, l.model,  l.spec,  l.colour,
+                       l.pack, l.unit,   l.batch, l.warehouse,
+                       l.place, l.qty,   l.colourQty.join(QLatin1Char(',')), l.pieces,
+                       l.price, l.amount}
+        .join(QLatin1Char('|'));
+}
+
 } // namespace
 
 class TestStockOnHand : public QObject {
@@ -343,6 +353,104 @@ private slots:
         QCOMPARE(all.lines[0].qty, inOne.lines[0].qty);
         QCOMPARE(all.lines[0].colourQty, inOne.lines[0].colourQty);
         QCOMPARE(all.lines[0].pieces, inOne.lines[0].pieces);
+    }
+
+    // Read a page at a time, a search gives the whole read's rows in its
+    // order and its footer to the cent, wherever the pages end: rows the
+    // zero filter drops (a sum that cancels out, a quantity that shows as
+    // 0.00) between kept ones, half cents, pieces and colour quantities,
+    // prices as text with blanks and group commas, a colour that makes the
+    // view sum its groups, and a price text the database does not read.
+    void pagesGiveTheWholeRead_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("hideZero");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<QString>("oddPrice");
+        QTest::newRow("default view, zeros hidden, product prices") << int(IgnorePackColour) << true << "0" << false
+                                                                     << "";
+        QTest::newRow("zeros shown") << int(IgnorePackColour) << false << "0" << false << "";
+        QTest::newRow("a colour: the groups summed") << int(IgnorePackColour) << true << "0" << true << "";
+        QTest::newRow("every column") << int(AllColumns) << true << "0" << true << "";
+        QTest::newRow("quantities only, purchase prices") << int(QtyOnly) << true << "1" << false << "";
+        QTest::newRow("no values") << int(IgnorePlace) << true << "" << false << "";
+        QTest::newRow("a price text that is no plain number") << int(IgnorePackColour) << true << "0" << false
+                                                              << "1.2.3";
+    }
+
+    void pagesGiveTheWholeRead()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, hideZero);
+        QFETCH(QString, from);
+        QFETCH(bool, colour);
+        QFETCH(QString, oddPrice);
+        TestDb db;
+        int id = 0;
+        const auto add = [&](const char* model, const char* spec, double qty, const Binds& extra = {}) {
+            line(++id, 1, 1, "未审核", "成品仓库", QString::fromUtf8(model), QString::fromUtf8(spec), qty, extra);
+        };
+        add("A1", "1", 3, {{"FJIANQTY", 2}});
+        add("A2", "1", 2);
+        add("A2", "1", -2); // cancels out
+        add("A3", "1", 0.004);  // shows 0.00
+        add("A4", "1", 0.005);  // shows 0.01
+        add("a4 ", "1", 0.005); // the same item: 0.01
+        add("A5", "1", -1.235, {{"FCQTY2", 1.5}});
+        add("A6", "2", 7, {{"fbatchno", "P1"}});
+        add("A6", "2", 1e-10, {{"fbatchno", "P2"}});
+        add("A7", "1", 4.125, {{"FStockPlace", "B"}});
+        add("A8", "1", 1, {{"fpack", colour ? "箱" : ""}});
+        add("A8", "1", 2.345, {{"fcolor", colour ? "红" : ""}});
+        add("A9", "1", 5);
+        sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'A1', '1', '12.5'), "
+                  "(2, 'A4', '1', ' 1,234.567 '), (3, 'A5', '1', '-0.335'), (4, 'A7', '1', ''), (5, 'A8', '1', '3'), "
+                  "(6, 'A9', '1', :odd)",
+                  {{"odd", oddPrice}});
+        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FXinghao, FGuige, FQTY, FAmount) VALUES "
+                  "(11, 1, 1, 'A1', '1', 3, 10), (12, 1, 1, 'A5', '1', 7, 1), (13, 1, 1, 'A8', '1', 3, 7.015)");
+        Patterns pat;
+        pat.price = QStringLiteral("#0.000");
+        const Pricing p{!from.isEmpty(), from, QStringLiteral("2")};
+        Filter f;
+        f.option = option;
+        const Table whole = Run(f, p, pat, hideZero);
+        QVERIFY(whole.lines.size() >= 5);
+        for (int pageRows : {1, 2, 3, 200}) {
+            Pages pages(f, p, pat, hideZero, pageRows);
+            // The opening reads the first page only (the whole read where
+            // the database cannot price a row).
+            if (oddPrice.isEmpty())
+                QCOMPARE(pages.rowsRead(), std::min(pageRows, int(whole.lines.size())));
+            QCOMPARE(pages.rowCount(), int(whole.lines.size()));
+            QCOMPARE(pages.footer().qtyTotal, whole.qtyTotal);
+            QCOMPARE(pages.footer().piecesTotal, whole.piecesTotal);
+            QCOMPARE(pages.footer().amountTotal, whole.amountTotal);
+            QCOMPARE(pages.footer().footerDecimals, whole.footerDecimals);
+            // The last row first (a scroll to the end), then from the top.
+            const int last = pages.rowCount() - 1;
+            QCOMPARE(cells(pages.line(last)), cells(whole.lines[last]));
+            for (int row = 0; row <= last; ++row)
+                QCOMPARE(cells(pages.line(row)), cells(whole.lines[row]));
+            QCOMPARE(cells(pages.line(last + 1)), cells(Line{}));
+        }
+    }
+
+    // An empty search keeps the grid's one empty row unless zeros are hidden.
+    void pagesOfAnEmptySearch()
+    {
+        TestDb db;
+        for (bool hideZero : {false, true}) {
+            Filter f;
+            f.model = QStringLiteral("无此型号");
+            const Table whole = Run(f, Pricing{}, twoDecimals(), hideZero);
+            Pages pages(f, Pricing{}, twoDecimals(), hideZero);
+            QCOMPARE(pages.rowCount(), int(whole.lines.size()));
+            QCOMPARE(pages.footer().qtyTotal, whole.qtyTotal);
+            QCOMPARE(pages.footer().amountTotal, whole.amountTotal);
+            QCOMPARE(pages.rowsRead(), 0);
+        }
     }
 
     void colourQuantitiesAndPieces()
