@@ -465,7 +465,7 @@ void StockOnHandPanel::sbexcelClick()
             p->advgrid->setEnabled(true);
         }
     } restore{this};
-    ExportGridToExcel(*advgrid, TSAVEGRID{QString(), QStringLiteral("仓库存货表")}, nullptr);
+    ExportGridToExcel(*advgrid, TSAVEGRID{exportFile, QStringLiteral("仓库存货表")}, nullptr);
 }
 
 void StockOnHandPanel::mgridsettingClick()

@@ -50,6 +50,8 @@ public:
     QMenu* pmgrid = nullptr; // query window only
     QAction* mgridsetting = nullptr;
     QAction* nsavegridproperty = nullptr;
+    // The export's file; asked for when empty.
+    QString exportFile;
 
     // The filter the boxes describe now.
     stockonhand::Filter filter() const;
