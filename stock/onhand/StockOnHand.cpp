@@ -271,8 +271,8 @@ QString leftOutTest(const QStringList& group, Dialect d)
 
 // The price `price` stands for as a number, as PriceCells reads it; NULL
 // for none. A product's stock price is text: only a plain decimal (group
-// commas aside) is read here, any other text is left to the program
-// (`priceTextLeft`).
+// commas aside) is read here; a search meeting any other text is left to
+// the whole read (Pages).
 QString priceNumber(const Pricing& p, Dialect d, const QString& price)
 {
     if (p.from.trimmed() != QLatin1String("0"))
@@ -492,9 +492,9 @@ namespace {
 
 // A search's statement in its parts: the common table expressions, the
 // rows (without their order) and the order's terms. `paged` also selects
-// each row's keys (kN, the order's columns as the rows' own, for an order
-// or a condition put around the rows), whether a row holds a text the view
-// leaves out (`leftout`) and the price as a number (`pricenum`).
+// each row's key columns (the order's terms read them, around the rows),
+// its quantity as a figure (`qtyfigure`), whether it holds a text the view
+// leaves out (`leftout`) and its price as a number (`pricenum`).
 struct SearchParts {
     QString head, rows;
     QStringList order;
@@ -527,15 +527,15 @@ SearchParts searchParts(const Filter& f, const Pricing& p, Binds& binds, Dialect
     // grouped rows, by their bytes. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
     // still read in the order of its key.
-    const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price")
-                          : rowEach        ? QStringLiteral("v.price AS price")
-                                           : QStringLiteral("MAX(v.price) AS price");
+    const QString price = prices.isEmpty() ? QStringLiteral("NULL")
+                          : rowEach        ? QStringLiteral("v.price")
+                                           : QStringLiteral("MAX(v.price)");
     const QString join = prices.isEmpty() ? QString()
                                           : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = %2.kxinghao "
                                                            "AND v.ps = %2.kguige")
                                                 .arg(prices, balance);
     QStringList selected = selectedColumns(group, d, rowEach);
-    selected << price;
+    selected << price + QStringLiteral(" AS price");
     if (paged) {
         const QStringList keys = keyColumns(group);
         for (const QString& k : keys)
@@ -547,8 +547,7 @@ SearchParts searchParts(const Filter& f, const Pricing& p, Binds& binds, Dialect
         selected << (leftOut.isEmpty() ? QStringLiteral("0 AS leftout")
                                        : QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS leftout").arg(leftOut));
         selected << QStringLiteral("%1 AS pricenum")
-                        .arg(prices.isEmpty() ? QStringLiteral("NULL")
-                                              : priceNumber(p, d, price.section(QStringLiteral(" AS "), 0, 0)));
+                        .arg(prices.isEmpty() ? QStringLiteral("NULL") : priceNumber(p, d, price));
     }
     return {withHead(f, c),
             QStringLiteral("SELECT %1 FROM %2%3%4").arg(selected.join(QStringLiteral(", ")), balance, join, grouped),
@@ -631,15 +630,21 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
 
 namespace {
 
-// A figure the database summed in whole units of its last decimal, in
-// decimals.
-double fromUnits(const QVariant& units, int decimals)
+// One unit of the last of `decimals` decimals, as a count of them in one.
+qint64 unitsInOne(int decimals)
 {
     qint64 power = 1;
     for (int i = 0; i < decimals; ++i)
         power *= 10;
+    return power;
+}
+
+// A figure the database summed in whole units of its last decimal, in
+// decimals.
+double fromUnits(const QVariant& units, int decimals)
+{
     const auto whole = numbertext::ExactDecimal::FromWhole(qint64(std::llround(units.toDouble())));
-    return (whole / numbertext::ExactDecimal::FromWhole(power)).toDouble();
+    return (whole / numbertext::ExactDecimal::FromWhole(unitsInOne(decimals))).toDouble();
 }
 
 const Line& noLine()
@@ -671,11 +676,8 @@ void Pages::readFooter(bool rowEach)
     Binds binds;
     const SearchParts s = searchParts(m_filter, m_pricing, binds, d, rowEach, true);
     const int qtyDecimals = ShownDecimals(m_patterns.qty);
-    qint64 power = 1;
-    for (int i = 0; i < qtyDecimals; ++i)
-        power *= 10;
     // The quantity as its cell shows it, then the amount of that quantity.
-    const QString shownQty = QStringLiteral("CAST(qu AS DOUBLE PRECISION) / %1").arg(power);
+    const QString shownQty = QStringLiteral("CAST(qu AS DOUBLE PRECISION) / %1").arg(unitsInOne(qtyDecimals));
     const QString amount = sql::ShownUnits(
         QStringLiteral("CAST(pricenum AS DOUBLE PRECISION) * (%1)").arg(shownQty), ShownDecimals(m_patterns.price));
     const QString kept = m_hideZero ? QStringLiteral("qu <> 0") : QStringLiteral("1 = 1");

@@ -361,31 +361,25 @@ private slots:
     // 0.00) between kept ones, half cents, pieces and colour quantities,
     // prices as text with blanks and group commas, a colour that makes the
     // view sum its groups, and a price text the database does not read.
-    void pagesGiveTheWholeRead_data()
-    {
-        QTest::addColumn<int>("option");
-        QTest::addColumn<bool>("hideZero");
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<bool>("colour");
-        QTest::addColumn<QString>("oddPrice");
-        QTest::newRow("default view, zeros hidden, product prices") << int(IgnorePackColour) << true << "0" << false
-                                                                     << "";
-        QTest::newRow("zeros shown") << int(IgnorePackColour) << false << "0" << false << "";
-        QTest::newRow("a colour: the groups summed") << int(IgnorePackColour) << true << "0" << true << "";
-        QTest::newRow("every column") << int(AllColumns) << true << "0" << true << "";
-        QTest::newRow("quantities only, purchase prices") << int(QtyOnly) << true << "1" << false << "";
-        QTest::newRow("no values") << int(IgnorePlace) << true << "" << false << "";
-        QTest::newRow("a price text that is no plain number") << int(IgnorePackColour) << true << "0" << false
-                                                              << "1.2.3";
-    }
-
     void pagesGiveTheWholeRead()
     {
-        QFETCH(int, option);
-        QFETCH(bool, hideZero);
-        QFETCH(QString, from);
-        QFETCH(bool, colour);
-        QFETCH(QString, oddPrice);
+        struct Case {
+            const char* name;
+            int option;
+            bool hideZero;
+            const char* from; // empty: no values
+            bool colour;
+            const char* oddPrice;
+        };
+        const Case cases[] = {
+            {"default view, zeros hidden, product prices", IgnorePackColour, true, "0", false, ""},
+            {"zeros shown", IgnorePackColour, false, "0", false, ""},
+            {"a colour: the groups summed", IgnorePackColour, true, "0", true, ""},
+            {"every column", AllColumns, true, "0", true, ""},
+            {"quantities only, purchase prices", QtyOnly, true, "1", false, ""},
+            {"no values", IgnorePlace, true, "", false, ""},
+            {"a price text that is no plain number", IgnorePackColour, true, "0", false, "1.2.3"},
+        };
         TestDb db;
         int id = 0;
         const auto add = [&](const char* model, const char* spec, double qty, const Binds& extra = {}) {
@@ -401,39 +395,46 @@ private slots:
         add("A6", "2", 7, {{"fbatchno", "P1"}});
         add("A6", "2", 1e-10, {{"fbatchno", "P2"}});
         add("A7", "1", 4.125, {{"FStockPlace", "B"}});
-        add("A8", "1", 1, {{"fpack", colour ? "箱" : ""}});
-        add("A8", "1", 2.345, {{"fcolor", colour ? "红" : ""}});
+        add("A8", "1", 1);
+        add("A8", "1", 2.345);
         add("A9", "1", 5);
         sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'A1', '1', '12.5'), "
                   "(2, 'A4', '1', ' 1,234.567 '), (3, 'A5', '1', '-0.335'), (4, 'A7', '1', ''), (5, 'A8', '1', '3'), "
-                  "(6, 'A9', '1', :odd)",
-                  {{"odd", oddPrice}});
+                  "(6, 'A9', '1', '')");
         sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FXinghao, FGuige, FQTY, FAmount) VALUES "
                   "(11, 1, 1, 'A1', '1', 3, 10), (12, 1, 1, 'A5', '1', 7, 1), (13, 1, 1, 'A8', '1', 3, 7.015)");
         Patterns pat;
         pat.price = QStringLiteral("#0.000");
-        const Pricing p{!from.isEmpty(), from, QStringLiteral("2")};
-        Filter f;
-        f.option = option;
-        const Table whole = Run(f, p, pat, hideZero);
-        QVERIFY(whole.lines.size() >= 5);
-        for (int pageRows : {1, 2, 3, 200}) {
-            Pages pages(f, p, pat, hideZero, pageRows);
-            // The opening reads the first page only (the whole read where
-            // the database cannot price a row).
-            if (oddPrice.isEmpty())
-                QCOMPARE(pages.rowsRead(), std::min(pageRows, int(whole.lines.size())));
-            QCOMPARE(pages.rowCount(), int(whole.lines.size()));
-            QCOMPARE(pages.footer().qtyTotal, whole.qtyTotal);
-            QCOMPARE(pages.footer().piecesTotal, whole.piecesTotal);
-            QCOMPARE(pages.footer().amountTotal, whole.amountTotal);
-            QCOMPARE(pages.footer().footerDecimals, whole.footerDecimals);
-            // The last row first (a scroll to the end), then from the top.
-            const int last = pages.rowCount() - 1;
-            QCOMPARE(cells(pages.line(last)), cells(whole.lines[last]));
-            for (int row = 0; row <= last; ++row)
-                QCOMPARE(cells(pages.line(row)), cells(whole.lines[row]));
-            QCOMPARE(cells(pages.line(last + 1)), cells(Line{}));
+        for (const Case& c : cases) {
+            // A8's two lines in a pack and a colour, or in neither.
+            sql::exec("UPDATE cqstockbill SET fpack = :p WHERE FInterID = 11", {{"p", c.colour ? "箱" : ""}});
+            sql::exec("UPDATE cqstockbill SET fcolor = :c WHERE FInterID = 12", {{"c", c.colour ? "红" : ""}});
+            sql::exec("UPDATE cqproduct SET FStockPrice = :p WHERE FModelID = 6", {{"p", QString::fromUtf8(c.oddPrice)}});
+            const QString from = QString::fromLatin1(c.from);
+            const Pricing p{!from.isEmpty(), from, QStringLiteral("2")};
+            Filter f;
+            f.option = c.option;
+            const Table whole = Run(f, p, pat, c.hideZero);
+            QVERIFY2(whole.lines.size() >= 5, c.name);
+            for (int pageRows : {1, 2, 3, 200}) {
+                const QByteArray where = QByteArray(c.name) + ", pages of " + QByteArray::number(pageRows);
+                Pages pages(f, p, pat, c.hideZero, pageRows);
+                // The opening reads the first page only (the whole read where
+                // the database cannot price a row).
+                if (*c.oddPrice == 0)
+                    QVERIFY2(pages.rowsRead() == std::min(pageRows, int(whole.lines.size())), where);
+                QVERIFY2(pages.rowCount() == int(whole.lines.size()), where);
+                QVERIFY2(pages.footer().qtyTotal == whole.qtyTotal, where);
+                QVERIFY2(pages.footer().piecesTotal == whole.piecesTotal, where);
+                QVERIFY2(pages.footer().amountTotal == whole.amountTotal, where);
+                QVERIFY2(pages.footer().footerDecimals == whole.footerDecimals, where);
+                // The last row first (a scroll to the end), then from the top.
+                const int last = pages.rowCount() - 1;
+                QCOMPARE(cells(pages.line(last)), cells(whole.lines[last]));
+                for (int row = 0; row <= last; ++row)
+                    QCOMPARE(cells(pages.line(row)), cells(whole.lines[row]));
+                QCOMPARE(cells(pages.line(last + 1)), cells(Line{}));
+            }
         }
     }
 
