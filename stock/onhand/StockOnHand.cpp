@@ -660,8 +660,16 @@ Pages::Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool h
     : m_db(db), m_filter(f), m_pricing(p), m_patterns(patterns), m_hideZero(hideZero), m_pageRows(std::max(1, pageRows))
 {
     // The count, the footer and the first page read one state.
-    const sql::ReadSnapshot snapshot(0, db);
-    readFooter(true);
+    sql::ReadSnapshot snapshot(0, db);
+    try {
+        snapshot.attempt([this] { readFooter(true); });
+    } catch (const DbError& e) {
+        // A figure too large to add up in whole units there: the program
+        // reads every row itself.
+        if (e.kind() != DbError::Kind::Database)
+            throw;
+        wholeRead();
+    }
     if (!m_whole && m_rows > 0)
         readPage(0, std::min(m_rows, m_pageRows));
 }
@@ -701,10 +709,7 @@ void Pages::readFooter(bool rowEach)
         return;
     }
     if (q.value(5).toInt() != 0) {
-        m_whole = Run(m_filter, m_pricing, m_patterns, m_hideZero, m_db);
-        m_rows = int(m_whole->lines.size());
-        m_footer = *m_whole;
-        m_footer.lines.clear();
+        wholeRead();
         return;
     }
     m_rows = q.value(0).toInt();
@@ -715,6 +720,14 @@ void Pages::readFooter(bool rowEach)
     // The grid keeps one empty data row for a result without rows.
     if (m_rows == 0 && !m_hideZero)
         m_rows = 1;
+}
+
+void Pages::wholeRead()
+{
+    m_whole = Run(m_filter, m_pricing, m_patterns, m_hideZero, m_db);
+    m_rows = int(m_whole->lines.size());
+    m_footer = *m_whole;
+    m_footer.lines.clear();
 }
 
 void Pages::readPage(int from, int rows)

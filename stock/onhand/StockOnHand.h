@@ -109,6 +109,9 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
 // with a page from it on when first asked for, each page as long as what
 // was read before (every row of a long list in a few statements). Rows,
 // order and footer are Run's. Later pages read the balance as it is then.
+// Where the database cannot work the footer out as the program does (a
+// price text that is no plain number, a figure too large for its whole
+// units), the search is Run's whole read.
 class Pages {
 public:
     // The first page's rows, and the least any later read takes.
@@ -127,6 +130,7 @@ public:
 
 private:
     void readFooter(bool rowEach);
+    void wholeRead();
     void readPage(int from, int rows);
 
     QSqlDatabase m_db;

@@ -370,6 +370,7 @@ private slots:
             const char* from; // empty: no values
             bool colour;
             const char* oddPrice;
+            double a9 = 5; // A9's quantity
         };
         const Case cases[] = {
             {"default view, zeros hidden, product prices", IgnorePackColour, true, "0", false, ""},
@@ -379,6 +380,7 @@ private slots:
             {"quantities only, purchase prices", QtyOnly, true, "1", false, ""},
             {"no values", IgnorePlace, true, "", false, ""},
             {"a price text that is no plain number", IgnorePackColour, true, "0", false, "1.2.3"},
+            {"a quantity of 10^14 units and more", IgnorePackColour, true, "0", false, "", 2e12},
         };
         TestDb db;
         int id = 0;
@@ -410,6 +412,7 @@ private slots:
             sql::exec("UPDATE cqstockbill SET fpack = :p WHERE FInterID = 11", {{"p", c.colour ? "箱" : ""}});
             sql::exec("UPDATE cqstockbill SET fcolor = :c WHERE FInterID = 12", {{"c", c.colour ? "红" : ""}});
             sql::exec("UPDATE cqproduct SET FStockPrice = :p WHERE FModelID = 6", {{"p", QString::fromUtf8(c.oddPrice)}});
+            sql::exec("UPDATE cqstockbill SET fqty = :q WHERE FInterID = 13", {{"q", c.a9}});
             const QString from = QString::fromLatin1(c.from);
             const Pricing p{!from.isEmpty(), from, QStringLiteral("2")};
             Filter f;
@@ -420,8 +423,8 @@ private slots:
                 const QByteArray where = QByteArray(c.name) + ", pages of " + QByteArray::number(pageRows);
                 Pages pages(f, p, pat, c.hideZero, pageRows);
                 // The opening reads the first page only (the whole read where
-                // the database cannot price a row).
-                if (*c.oddPrice == 0)
+                // the database cannot price a row or add a figure up).
+                if (*c.oddPrice == 0 && c.a9 < 1e12)
                     QVERIFY2(pages.rowsRead() == std::min(pageRows, int(whole.lines.size())), where);
                 QVERIFY2(pages.rowCount() == int(whole.lines.size()), where);
                 QVERIFY2(pages.footer().qtyTotal == whole.qtyTotal, where);
