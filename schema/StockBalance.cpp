@@ -3,6 +3,7 @@
 #include "BillState.h"
 #include "CatalogNames.h"
 #include "ExactSums.h"
+#include "Schema.h"
 #include "TriggerSets.h"
 
 #include <QSet>
@@ -363,10 +364,26 @@ QString StatisticsStatement()
         .arg(GroupsStatistics(), KeyColumns().mid(0, 7).join(QStringLiteral(", ")), Table());
 }
 
+QString OrderIndexStatement()
+{
+    // Stock on hand lists the default view in the texts' plain order (their
+    // bytes, whatever the server's collation) a page at a time: this index
+    // hands the rows over in that order, so a page is read without sorting
+    // every item. SQLite keeps the table itself in that order.
+    QStringList keys;
+    for (const QString& k : KeyColumns())
+        keys << k + QStringLiteral(" COLLATE \"C\"");
+    const QString on = QStringLiteral(" ON %1 (%2)").arg(Table(), keys.join(QStringLiteral(", ")));
+    // The key itself, so unique too: the upgrade's index mending leaves
+    // it to the balance, which makes it once its keys are there.
+    return QStringLiteral("CREATE UNIQUE INDEX ")
+           + schema::indexName(QStringLiteral("ux"), Table(), schema::indexCovers(on)) + on;
+}
+
 QStringList CreateStatements(Dialect d)
 {
     if (d == Dialect::PostgreSQL)
-        return QStringList{createTable(d), StatisticsStatement()} + postgresTriggers();
+        return QStringList{createTable(d), StatisticsStatement(), OrderIndexStatement()} + postgresTriggers();
     return QStringList{createTable(d)} + sqliteTriggers();
 }
 
@@ -524,7 +541,7 @@ int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes)
         if (widened)
             dropTriggers();
     }
-    // The statistics alone need no fresh balance.
+    // The statistics and the order's index alone need no fresh balance.
     int statistics = 0;
     if (pg
         && !catalog::lowerNames(db, QStringLiteral("SELECT stxname FROM pg_statistic_ext"))
@@ -532,11 +549,22 @@ int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes)
         sql::exec(db, StatisticsStatement());
         statistics = 1;
     }
+    if (pg) {
+        const QString order = schema::indexCovers(OrderIndexStatement());
+        bool held = false;
+        for (const catalog::HeldIndex& i : catalog::indexes(db, Table()))
+            held = held || (i.unique && i.covers == order);
+        if (!held) {
+            sql::exec(db, OrderIndexStatement());
+            ++statistics;
+        }
+    }
     // The function made again when its body is not today's, every trigger
     // there, as written today and switched on: a balance kept otherwise
     // cannot be trusted.
     QStringList triggerStatements = statements.mid(1);
     triggerStatements.removeAll(StatisticsStatement());
+    triggerStatements.removeAll(OrderIndexStatement());
     const triggersets::Changes current = triggersets::MakeCurrent(db, triggerStatements);
     if (changes)
         *changes += current;

@@ -51,6 +51,9 @@ QStringList CreateStatements(Dialect d);
 // the default view groups the rows into.
 QString GroupsStatistics();
 QString StatisticsStatement();
+// PostgreSQL: the index of the key in the texts' bytes order (COLLATE "C"),
+// the order stock on hand lists its rows in.
+QString OrderIndexStatement();
 
 // The triggers' names, as the database lists them (lower case).
 QStringList TriggerNames(Dialect d);

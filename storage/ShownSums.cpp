@@ -371,6 +371,11 @@ QString shownUnits(const QString& expression, int decimals)
 
 } // namespace
 
+QString ShownUnits(const QString& expression, int decimals)
+{
+    return shownUnits(expression, decimals);
+}
+
 QString ShownUnitsSum(const QString& expression, int decimals)
 {
     return QStringLiteral("SUM(%1)").arg(shownUnits(expression, decimals));

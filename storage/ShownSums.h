@@ -24,6 +24,8 @@ constexpr int kShownSumMaxDecimals = 8;
 // expression is a number: on PostgreSQL anything else fails the statement,
 // on SQLite a text or a figure of 10^14 units and more does.
 QString ShownUnitsSum(const QString& expression, int decimals);
+// One figure of it, in whole units (NULL for NULL): what a row's cell shows.
+QString ShownUnits(const QString& expression, int decimals);
 // The same over the lines where `condition` holds, tested once a line: the
 // figure's expression stands several times in the sum, so a condition put
 // inside it would be worked out at each.

@@ -5,6 +5,7 @@
 #include "ExactSums.h"
 #include "NumberFormat.h"
 #include "RowsFoundFirst.h"
+#include "ShownSums.h"
 #include "StockBalance.h"
 #include "SysParas.h"
 #include "WordSearch.h"
@@ -254,6 +255,40 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
         c.where << QStringLiteral("(kxinghao, kguige) IN (SELECT m, s %1)").arg(found);
 }
 
+// Whether a balance row holds a text in a column the view leaves out;
+// empty where it leaves none out. Tested by the bytes: a server's own
+// collation costs more than the rest of a read of every row.
+QString leftOutTest(const QStringList& group, Dialect d)
+{
+    QStringList leftOut;
+    for (const QString& t : stockbalance::TextColumns()) {
+        if (!group.contains(t))
+            leftOut << stockbalance::KeyOf(t)
+                           + (d == Dialect::PostgreSQL ? QStringLiteral(" COLLATE \"C\" <> ''") : QStringLiteral(" <> ''"));
+    }
+    return leftOut.isEmpty() ? QString() : QLatin1Char('(') + leftOut.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The price `price` stands for as a number, as PriceCells reads it; NULL
+// for none. A product's stock price is text: only a plain decimal (group
+// commas aside) is read here; a search meeting any other text is left to
+// the whole read (Pages).
+QString priceNumber(const Pricing& p, Dialect d, const QString& price)
+{
+    if (p.from.trimmed() != QLatin1String("0"))
+        return price;
+    const QString t = QStringLiteral("REPLACE(TRIM(%1), ',', '')").arg(price);
+    const QString plain =
+        d == Dialect::PostgreSQL
+            ? QStringLiteral("%1 ~ '^-?[0-9]+([.][0-9]+)?$'").arg(t)
+            : QStringLiteral("(CASE WHEN %1 LIKE '-%' THEN SUBSTR(%1, 2) ELSE %1 END) GLOB '[0-9]*' AND "
+                             "(CASE WHEN %1 LIKE '-%' THEN SUBSTR(%1, 2) ELSE %1 END) NOT GLOB '*[^0-9.]*' AND "
+                             "%1 NOT GLOB '*.*.*' AND %1 NOT GLOB '*.'")
+                  .arg(t);
+    return QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS %3) END")
+        .arg(plain, t, d == Dialect::PostgreSQL ? QStringLiteral("NUMERIC") : QStringLiteral("REAL"));
+}
+
 // The common table expressions of a search, as its statement's head.
 QString withHead(const Filter& f, const Conditions& c)
 {
@@ -453,7 +488,19 @@ Patterns Patterns::fromSysParas()
     return p;
 }
 
-QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bool rowEach)
+namespace {
+
+// A search's statement in its parts: the common table expressions, the
+// rows (without their order) and the order's terms. `paged` also selects
+// each row's key columns (the order's terms read them, around the rows),
+// its quantity as a figure (`qtyfigure`), whether it holds a text the view
+// leaves out (`leftout`) and its price as a number (`pricenum`).
+struct SearchParts {
+    QString head, rows;
+    QStringList order;
+};
+
+SearchParts searchParts(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bool rowEach, bool paged)
 {
     // The stored balance holds one row per item at the finest grain, void
     // lines already left out and NULL stored as the empty text, so a view
@@ -475,39 +522,56 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bo
     if (prices.contains(QLatin1String("onhandkeys")))
         c.with << QStringLiteral("onhandkeys AS (SELECT DISTINCT kxinghao AS m, kguige AS s FROM %1%2)")
                       .arg(balance, whereText);
-    const QString head = withHead(f, c);
     // Sorted as grouped: on SQLite the default view's rows come off the key
     // in this order, without sorting them again; PostgreSQL sorts only the
     // grouped rows, by their bytes. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
     // still read in the order of its key.
-    const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price")
-                          : rowEach        ? QStringLiteral("v.price AS price")
-                                           : QStringLiteral("MAX(v.price) AS price");
+    const QString price = prices.isEmpty() ? QStringLiteral("NULL")
+                          : rowEach        ? QStringLiteral("v.price")
+                                           : QStringLiteral("MAX(v.price)");
     const QString join = prices.isEmpty() ? QString()
                                           : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = %2.kxinghao "
                                                            "AND v.ps = %2.kguige")
                                                 .arg(prices, balance);
-    return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
-        .arg(head, selectedColumns(group, d, rowEach).join(QStringLiteral(", ")), price, balance, join, grouped,
-             orderColumns(group, d).join(QStringLiteral(", ")));
+    QStringList selected = selectedColumns(group, d, rowEach);
+    selected << price + QStringLiteral(" AS price");
+    if (paged) {
+        const QStringList keys = keyColumns(group);
+        for (const QString& k : keys)
+            selected << k;
+        // The quantity as a figure: a stored one is its own 15-digit form.
+        selected << (rowEach ? QStringLiteral("%1.fqty AS qtyfigure").arg(balance)
+                             : QStringLiteral("%1 AS qtyfigure").arg(sql::ExactSum(d, QStringLiteral("fqty"))));
+        const QString leftOut = rowEach ? leftOutTest(group, d) : QString();
+        selected << (leftOut.isEmpty() ? QStringLiteral("0 AS leftout")
+                                       : QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS leftout").arg(leftOut));
+        selected << QStringLiteral("%1 AS pricenum")
+                        .arg(prices.isEmpty() ? QStringLiteral("NULL") : priceNumber(p, d, price));
+    }
+    return {withHead(f, c),
+            QStringLiteral("SELECT %1 FROM %2%3%4").arg(selected.join(QStringLiteral(", ")), balance, join, grouped),
+            orderColumns(group, d)};
+}
+
+} // namespace
+
+QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d, bool rowEach)
+{
+    const SearchParts s = searchParts(f, p, binds, d, rowEach, false);
+    return QStringLiteral("%1%2 ORDER BY %3").arg(s.head, s.rows, s.order.join(QStringLiteral(", ")));
 }
 
 bool GroupsOfOneRow(const Filter& f, const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
-    const QStringList group = groupColumns(f.option);
-    QStringList leftOut;
-    for (const QString& t : stockbalance::TextColumns()) {
-        if (!group.contains(t))
-            leftOut << stockbalance::KeyOf(t) + QStringLiteral(" <> ''");
-    }
+    const QString leftOut = leftOutTest(groupColumns(f.option), d);
     if (leftOut.isEmpty())
         return true;
     Binds binds;
     Conditions c = searchConditions(f, d, binds);
     narrowToFoundModels(f, d, stockbalance::Table(), c);
-    c.where << QLatin1Char('(') + leftOut.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    c.where << leftOut;
     return !sql::exec(db,
                       QStringLiteral("%1SELECT 1 FROM %2 WHERE %3 LIMIT 1")
                           .arg(withHead(f, c), stockbalance::Table(), c.where.join(QStringLiteral(" AND "))),
@@ -562,6 +626,161 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         dropZeroLines(t, shown);
     sumFooter(t, shown, patterns);
     return t;
+}
+
+namespace {
+
+// One unit of the last of `decimals` decimals, as a count of them in one.
+qint64 unitsInOne(int decimals)
+{
+    qint64 power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10;
+    return power;
+}
+
+// A figure the database summed in whole units of its last decimal, in
+// decimals.
+double fromUnits(const QVariant& units, int decimals)
+{
+    const auto whole = numbertext::ExactDecimal::FromWhole(qint64(std::llround(units.toDouble())));
+    return (whole / numbertext::ExactDecimal::FromWhole(unitsInOne(decimals))).toDouble();
+}
+
+const Line& noLine()
+{
+    static const Line none;
+    return none;
+}
+
+} // namespace
+
+Pages::Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, int pageRows,
+             const QSqlDatabase& db)
+    : m_db(db), m_filter(f), m_pricing(p), m_patterns(patterns), m_hideZero(hideZero), m_pageRows(std::max(1, pageRows))
+{
+    // The count, the footer and the first page read one state.
+    sql::ReadSnapshot snapshot(0, db);
+    try {
+        snapshot.attempt([this] { readFooter(true); });
+    } catch (const DbError& e) {
+        // A figure too large to add up in whole units there: the program
+        // reads every row itself.
+        if (e.kind() != DbError::Kind::Database)
+            throw;
+        wholeRead();
+    }
+    if (!m_whole && m_rows > 0)
+        readPage(0, std::min(m_rows, m_pageRows));
+}
+
+// The kept rows counted and their shown figures summed as Run adds them up.
+// Read as stored first: the same scan tells whether a row holds a text the
+// view leaves out, and the groups are summed again only then.
+void Pages::readFooter(bool rowEach)
+{
+    m_rowEach = rowEach;
+    const Dialect d = sql::dialectOf(m_db);
+    Binds binds;
+    const SearchParts s = searchParts(m_filter, m_pricing, binds, d, rowEach, true);
+    const int qtyDecimals = ShownDecimals(m_patterns.qty);
+    // The quantity as its cell shows it, then the amount of that quantity.
+    const QString shownQty = QStringLiteral("CAST(qu AS DOUBLE PRECISION) / %1").arg(unitsInOne(qtyDecimals));
+    const QString amount = sql::ShownUnits(
+        QStringLiteral("CAST(pricenum AS DOUBLE PRECISION) * (%1)").arg(shownQty), ShownDecimals(m_patterns.price));
+    const QString kept = m_hideZero ? QStringLiteral("qu <> 0") : QStringLiteral("1 = 1");
+    // A price text the database does not read as a number is left to the program.
+    const QString odd = m_pricing.enabled && m_pricing.from.trimmed() == QLatin1String("0")
+                            ? QStringLiteral("CASE WHEN pricenum IS NULL AND TRIM(price) <> '' THEN 1 ELSE 0 END")
+                            : QStringLiteral("0");
+    // Each row's shown quantity worked out once, in a subquery the planner
+    // keeps apart (it would otherwise work it out at each use).
+    const QString apart = d == Dialect::PostgreSQL ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1 OFFSET 0");
+    const QString statement =
+        QStringLiteral("%1SELECT COUNT(CASE WHEN %2 THEN 1 END), SUM(CASE WHEN %2 THEN qu END), %3, "
+                       "SUM(CASE WHEN %2 THEN %4 END), MAX(leftout), MAX(odd) "
+                       "FROM (SELECT %5 AS qu, FJIANQTY AS pieces, leftout, pricenum, %6 AS odd FROM (%7) r%8) t")
+            .arg(s.head, kept, sql::ExactSum(d, QStringLiteral("CASE WHEN %1 THEN pieces END").arg(kept)), amount,
+                 sql::ShownUnits(QStringLiteral("qtyfigure"), qtyDecimals), odd, s.rows, apart);
+    QSqlQuery q = sql::exec(m_db, statement, binds);
+    q.next();
+    if (rowEach && q.value(4).toInt() != 0) {
+        readFooter(false);
+        return;
+    }
+    if (q.value(5).toInt() != 0) {
+        wholeRead();
+        return;
+    }
+    m_rows = q.value(0).toInt();
+    m_footer.footerDecimals = FooterDecimals(m_patterns.qty, m_patterns.amount);
+    m_footer.qtyTotal = stockonhand::footer(fromUnits(q.value(1), qtyDecimals), m_footer.footerDecimals);
+    m_footer.piecesTotal = stockonhand::footer(q.value(2).toDouble(), m_footer.footerDecimals);
+    m_footer.amountTotal = stockonhand::footer(fromUnits(q.value(3), ShownDecimals(m_patterns.price)), m_footer.footerDecimals);
+    // The grid keeps one empty data row for a result without rows.
+    if (m_rows == 0 && !m_hideZero)
+        m_rows = 1;
+}
+
+void Pages::wholeRead()
+{
+    m_whole = Run(m_filter, m_pricing, m_patterns, m_hideZero, m_db);
+    m_rows = int(m_whole->lines.size());
+    m_footer = *m_whole;
+    m_footer.lines.clear();
+}
+
+void Pages::readPage(int from, int rows)
+{
+    const Dialect d = sql::dialectOf(m_db);
+    Binds binds;
+    const SearchParts s = searchParts(m_filter, m_pricing, binds, d, m_rowEach, true);
+    const QString kept =
+        m_hideZero ? QStringLiteral(" WHERE %1 <> 0").arg(sql::ShownUnits(QStringLiteral("r.fqty"),
+                                                                           ShownDecimals(m_patterns.qty)))
+                   : QString();
+    binds.insert(QStringLiteral("pagerows"), rows);
+    binds.insert(QStringLiteral("pagefrom"), from);
+    QSqlQuery q = sql::exec(m_db,
+                            QStringLiteral("%1SELECT * FROM (%2) r%3 ORDER BY %4 LIMIT :pagerows OFFSET :pagefrom")
+                                .arg(s.head, s.rows, kept, s.order.join(QStringLiteral(", "))),
+                            binds);
+    const Columns columns(q.record());
+    const LineReader reader(columns, m_patterns);
+    PriceCells prices;
+    std::vector<Line> lines;
+    lines.reserve(size_t(rows));
+    Shown n;
+    while (q.next())
+        lines.push_back(reader.read(q, prices, n));
+    if (lines.empty())
+        return;
+    m_read += int(lines.size());
+    m_pages.emplace(from, std::move(lines));
+}
+
+const Line& Pages::line(int row)
+{
+    if (m_whole)
+        return row >= 0 && row < m_whole->lines.size() ? m_whole->lines.at(row) : noLine();
+    if (row < 0 || row >= m_rows)
+        return noLine();
+    const auto found = [this, row]() -> const Line* {
+        auto it = m_pages.upper_bound(row);
+        if (it == m_pages.begin())
+            return nullptr;
+        --it;
+        const int at = row - it->first;
+        return at < int(it->second.size()) ? &it->second[size_t(at)] : nullptr;
+    };
+    if (const Line* l = found())
+        return *l;
+    const auto next = m_pages.upper_bound(row);
+    const int until = next == m_pages.end() ? m_rows : next->first;
+    readPage(row, std::min(std::max(m_pageRows, m_read), until - row));
+    const Line* l = found();
+    // Rows gone since the search leave theirs empty.
+    return l ? *l : noLine();
 }
 
 QStringList DistinctValues(const QString& column, bool withEmpty, const QSqlDatabase& db)

@@ -15,6 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace stockonhand {
 
 // The display options by their position in "展示选项:".
@@ -98,6 +102,52 @@ bool GroupsOfOneRow(const Filter& f, const QSqlDatabase& db = sql::defaultDb());
 // keeps one empty data row), which `hideZero` removes with the zero lines.
 Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero,
           const QSqlDatabase& db = sql::defaultDb());
+
+// A search read a page at a time, for a grid that shows a few of its rows
+// at once: the rows it keeps are counted and the footer summed by the
+// database, in one state with the first rows read; any other row is read
+// with a page from it on when first asked for, each page as long as what
+// was read before (every row of a long list in a few statements). Rows,
+// order and footer are Run's. Later pages read the balance as it is then.
+// Where the database cannot work the footer out as the program does (a
+// price text that is no plain number, a figure too large for its whole
+// units), the search is Run's whole read.
+class Pages {
+public:
+    // The first page's rows, and the least any later read takes.
+    static constexpr int kPageRows = 200;
+
+    Pages(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, int pageRows = kPageRows,
+          const QSqlDatabase& db = sql::defaultDb());
+
+    int rowCount() const { return m_rows; }
+    // The footer as Run gives it; its lines stay empty.
+    const Table& footer() const { return m_footer; }
+    // Line `row` (from 0), read now when it was not.
+    const Line& line(int row);
+    // Rows read so far.
+    int rowsRead() const { return m_read; }
+
+private:
+    void readFooter(bool rowEach);
+    void wholeRead();
+    void readPage(int from, int rows);
+
+    QSqlDatabase m_db;
+    Filter m_filter;
+    Pricing m_pricing;
+    Patterns m_patterns;
+    bool m_hideZero = true;
+    int m_pageRows = kPageRows;
+    bool m_rowEach = true;
+    int m_rows = 0;
+    int m_read = 0;
+    Table m_footer;
+    // The rows read, by the row each page starts at; or (a price text the
+    // database does not read as the program does) every row at once.
+    std::map<int, std::vector<Line>> m_pages;
+    std::optional<Table> m_whole;
+};
 
 // A quantity cell that the zero filter removes: empty, or reading as 0
 // after its group separators are taken out.

@@ -96,20 +96,19 @@ struct GridColumns {
     }
 };
 
-// A whole warehouse is tens of thousands of rows: their texts are written
-// as the grid first reads them (the rows in sight, a sort, an export), from
-// the search's own lines. The columns an option groups away stay empty;
+// A whole warehouse is tens of thousands of rows: each is read and written
+// as the grid first reads it (the rows in sight, a sort, an export), a page
+// of the search at a time. The columns an option groups away stay empty;
 // the values only in the query window.
-GridModel::RowFiller lineFiller(const QList<Line>& found, const GridColumns& c, int option, bool withValues)
+GridModel::RowFiller lineFiller(std::shared_ptr<Pages> found, const GridColumns& c, int option, bool withValues)
 {
     const bool withColourPack = option == AllColumns || option == IgnoreBatch || option == IgnorePlace;
     const bool withBatch = option == AllColumns || option == IgnorePackColour || option == IgnorePlace;
     const bool withPlace = option == AllColumns || option == IgnoreBatch || option == IgnorePackColour;
-    auto lines = std::make_shared<const QList<Line>>(found);
     return [=](int row, QString* cells) {
-        if (row < 1 || row > lines->size())
+        if (row < 1 || row > found->rowCount())
             return;
-        const Line& l = lines->at(row - 1);
+        const Line& l = found->line(row - 1);
         const auto put = [cells](int col, const QString& text) {
             if (col > 0)
                 cells[col] = text;
@@ -342,13 +341,13 @@ void StockOnHandPanel::sbsearchClick()
     p.enabled = m_mode.queryWindow && HasPermission(kStockValues);
     p.from = SysParas.STOCKPRICEFROM;
     p.top = SysParas.STOCKPRICETOP;
-    const Table t = Run(filter(), p, Patterns::fromSysParas(), cb21->isChecked());
-    fill(t);
+    fill(std::make_shared<Pages>(filter(), p, Patterns::fromSysParas(), cb21->isChecked()));
     AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("库存查询"));
 }
 
-void StockOnHandPanel::fill(const Table& t)
+void StockOnHandPanel::fill(const std::shared_ptr<Pages>& found)
 {
+    const Table& t = found->footer();
     // Every search lays the grid out afresh, so columns an earlier option
     // hid come back at their stored widths.
     LoadGridSetting(*advgrid, kLayout, 2);
@@ -364,11 +363,11 @@ void StockOnHandPanel::fill(const Table& t)
             advgrid->setColWidth(c, 0);
     }
     const GridColumns c(*advgrid);
-    advgrid->setRowCount(int(t.lines.size()) + 2);
+    advgrid->setRowCount(found->rowCount() + 2);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
     advgrid->renumber();
-    advgrid->setRowFiller(lineFiller(t.lines, c, filter().option, m_mode.queryWindow));
+    advgrid->setRowFiller(lineFiller(found, c, filter().option, m_mode.queryWindow));
     const int footer = advgrid->footerRow();
     const auto put = [this, footer](int col, const QString& text) {
         if (col > 0)
@@ -466,7 +465,7 @@ void StockOnHandPanel::sbexcelClick()
             p->advgrid->setEnabled(true);
         }
     } restore{this};
-    ExportGridToExcel(*advgrid, TSAVEGRID{QString(), QStringLiteral("仓库存货表")}, nullptr);
+    ExportGridToExcel(*advgrid, TSAVEGRID{exportFile, QStringLiteral("仓库存货表")}, nullptr);
 }
 
 void StockOnHandPanel::mgridsettingClick()

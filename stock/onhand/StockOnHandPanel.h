@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,6 +50,8 @@ public:
     QMenu* pmgrid = nullptr; // query window only
     QAction* mgridsetting = nullptr;
     QAction* nsavegridproperty = nullptr;
+    // The export's file; asked for when empty.
+    QString exportFile;
 
     // The filter the boxes describe now.
     stockonhand::Filter filter() const;
@@ -61,7 +65,7 @@ private:
     QWidget* buildGrid();
     void buildGridMenu();
     void connectHandlers();
-    void fill(const stockonhand::Table& t);
+    void fill(const std::shared_ptr<stockonhand::Pages>& found);
     void cellLooks();
 
     Mode m_mode;

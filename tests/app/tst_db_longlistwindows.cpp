@@ -3,7 +3,8 @@
 // so far and reads no more, and the pick list of 引入 paints its first page
 // before it has read the month, its rows those of the whole read. The name
 // boxes of the sales summaries list each name once in reading order, read
-// off an index rather than sorted by the server over every line.
+// off an index rather than sorted by the server over every line. 存货查询
+// reads the rows in sight, the rest as the clerk scrolls, sorts or exports.
 
 #include "BillFinder.h"
 #include "GridLayouts.h"
@@ -12,6 +13,9 @@
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenSaleLines.h"
+#include "onhand/StockOnHand.h"
+#include "onhand/StockOnHandPanel.h"
+#include "onhand/uniquerystock.h"
 #include "OpenedWindow.h"
 #include "PagedReads.h"
 #include "RegisterWindows.h"
@@ -26,14 +30,17 @@
 #include "uniMain.h"
 #include "uniRptSales.h"
 #include "unisalebillmanagement.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -79,6 +86,7 @@ private slots:
     void aKeyInTheFinderReadsNoRow();
     void importPaintsBeforeReadingTheMonth();
     void summaryBoxesListEachNameOnce();
+    void stockOnHandReadsWhatComesIntoSight();
 };
 
 void TestLongListWindows::aKeyInTheFinderReadsNoRow()
@@ -231,6 +239,76 @@ void TestLongListWindows::summaryBoxesListEachNameOnce()
     QCOMPARE(items(byProduct->edxinghao), (QStringList{"BV", "RVV", "YJV"}));
     QCOMPARE(items(byProduct->edguige), (QStringList{"10", "2.5", "4"}));
     QCOMPARE(boxes.shown.size(), size_t(0));
+}
+
+
+// A stock list longer than a page: the rows in sight first, the rest as
+// the clerk scrolls to the end, sorts by a header or exports; every row and
+// the footer as the whole list's.
+void TestLongListWindows::stockOnHandReadsWhatComesIntoSight()
+{
+    TestDb db;
+    // 500 models, M1001..M1500: quantity n and a half cent, every seventh issued in full.
+    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
+              "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+              "SELECT i, 1, 1, '未审核', '成品仓库', '电线', '米', 'M' || (1000 + i), '1', "
+              "CASE WHEN i % 7 = 0 THEN 0 ELSE i + 0.005 END, '', '', '', '' FROM n");
+    int kept = 0;
+    qint64 cents = 0; // each shown rounded half away from zero
+    for (int i = 1; i <= 500; ++i) {
+        if (i % 7 != 0) {
+            ++kept;
+            cents += i * 100 + 1;
+        }
+    }
+    QVERIFY(kept > stockonhand::Pages::kPageRows);
+    TfrmMain main;
+    testkit::LogInMain(main, db);
+    const int decimals = stockonhand::FooterDecimals(SysParas.qtyround, SysParas.jineround);
+    const QString total = QString::number(double(cents) / 100, 'f', decimals);
+    main.agbClick(2);
+    QTest::mouseClick(main.button(QStringLiteral("cpc3")), Qt::LeftButton);
+    auto* w = testkit::OpenedWindow<Tfrmquerystock>(main);
+    QVERIFY(w);
+    StockOnHandPanel* p = w->panel;
+    StringGrid& g = *p->advgrid;
+    const auto cell = [&g](const char* field, int row) { return g.cells(GetColIndex(g, QString::fromLatin1(field)), row); };
+    QCOMPARE(g.lastDataRow(), kept);
+    QCOMPARE(cell("FQTY", g.footerRow()), total);
+    QCOMPARE(cell("FXINGHAO", 1), QStringLiteral("M1001"));
+
+    // The end comes into sight: the last model, its figure as shown.
+    g.view()->scrollToBottom();
+    QTRY_COMPARE(cell("FXINGHAO", g.lastDataRow()), QStringLiteral("M1500"));
+    QCOMPARE(cell("FQTY", g.lastDataRow()), QStringLiteral("500.01"));
+    QCOMPARE(cell("FXINGHAO", g.lastDataRow() - 1), QStringLiteral("M1499"));
+
+    // Two header clicks sort every row by quantity, largest first; the footer stays.
+    QHeaderView* header = g.view()->horizontalHeader();
+    const int qty = GetColIndex(g, QStringLiteral("FQTY"));
+    const QPoint at(header->sectionViewportPosition(qty) + header->sectionSize(qty) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(cell("FXINGHAO", 1), QStringLiteral("M1500"));
+    QCOMPARE(cell("FQTY", 2), QStringLiteral("499.01"));
+    QCOMPARE(cell("FQTY", g.lastDataRow()), QStringLiteral("1.01"));
+    QCOMPARE(cell("FQTY", g.footerRow()), total);
+
+    // The export holds every row in the sorted order.
+    QTemporaryDir dir;
+    p->exportFile = dir.filePath(QStringLiteral("存货.xlsx"));
+    QTest::mouseClick(p->sbexcel, Qt::LeftButton);
+    WorkbookReader book;
+    QVERIFY2(book.open(p->exportFile), qPrintable(book.errorText()));
+    TextMatrix sheet;
+    QVERIFY(book.readSheet(0, &sheet));
+    const int model = int(sheet.first().indexOf(QStringLiteral("型号")));
+    QVERIFY(model >= 0);
+    QCOMPARE(sheet.size(), 1 + kept + 1); // header, rows, footer
+    QCOMPARE(sheet[1][model], QStringLiteral("M1500"));
+    QCOMPARE(sheet[kept][model], QStringLiteral("M1001"));
+    main.mdiArea()->closeAllSubWindows();
 }
 
 MERLO_GUARDED_TEST_MAIN(TestLongListWindows)

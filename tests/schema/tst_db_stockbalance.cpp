@@ -642,8 +642,9 @@ private slots:
             "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
         const Dialect d = sql::dialectOf(db.db());
         const bool pg = d == Dialect::PostgreSQL;
-        // The table, its triggers and on PostgreSQL their function and the statistics.
-        const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 2 : 0);
+        // The table, its triggers and on PostgreSQL their function, the
+        // statistics and the index of the listing order.
+        const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 3 : 0);
         QCOMPARE(UpgradeDatabase().stockBalance, made);
         QCOMPARE(differences(), QString());
         // BV and bv are one item, shown by the first of its texts by code.
@@ -671,6 +672,12 @@ private slots:
                                  {{"n", stockbalance::GroupsStatistics()}})
                          .toInt(),
                      1);
+            // So does the index of the listing order.
+            const QString order = stockbalance::OrderIndexStatement().section(QLatin1Char(' '), 3, 3);
+            sql::exec(QStringLiteral("DROP INDEX %1").arg(order));
+            QCOMPARE(UpgradeDatabase().stockBalance, 1);
+            QCOMPARE(qtyOf("bv"), 1000.0);
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM pg_indexes WHERE indexname = :n", {{"n", order}}).toInt(), 1);
         }
 
         // A trigger gone: it comes back and the balance is filled afresh.

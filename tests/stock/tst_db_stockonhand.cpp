@@ -88,6 +88,16 @@ Patterns twoDecimals()
     return Patterns{};
 }
 
+// Every cell of a line, "|" between.
+QString cells(const Line& l)
+{
+    return QStringList{l.name, l.model,  l.spec,  l.colour,
+                       l.pack, l.unit,   l.batch, l.warehouse,
+                       l.place, l.qty,   l.colourQty.join(QLatin1Char(',')), l.pieces,
+                       l.price, l.amount}
+        .join(QLatin1Char('|'));
+}
+
 } // namespace
 
 class TestStockOnHand : public QObject {
@@ -343,6 +353,108 @@ private slots:
         QCOMPARE(all.lines[0].qty, inOne.lines[0].qty);
         QCOMPARE(all.lines[0].colourQty, inOne.lines[0].colourQty);
         QCOMPARE(all.lines[0].pieces, inOne.lines[0].pieces);
+    }
+
+    // Read a page at a time, a search gives the whole read's rows in its
+    // order and its footer to the cent, wherever the pages end: rows the
+    // zero filter drops (a sum that cancels out, a quantity that shows as
+    // 0.00) between kept ones, half cents, pieces and colour quantities,
+    // prices as text with blanks and group commas, a colour that makes the
+    // view sum its groups, and a price text the database does not read.
+    void pagesGiveTheWholeRead()
+    {
+        struct Case {
+            const char* name;
+            int option;
+            bool hideZero;
+            const char* from; // empty: no values
+            bool colour;
+            const char* oddPrice;
+            double a9 = 5; // A9's quantity
+        };
+        const Case cases[] = {
+            {"default view, zeros hidden, product prices", IgnorePackColour, true, "0", false, ""},
+            {"zeros shown", IgnorePackColour, false, "0", false, ""},
+            {"a colour: the groups summed", IgnorePackColour, true, "0", true, ""},
+            {"every column", AllColumns, true, "0", true, ""},
+            {"quantities only, purchase prices", QtyOnly, true, "1", false, ""},
+            {"no values", IgnorePlace, true, "", false, ""},
+            {"a price text that is no plain number", IgnorePackColour, true, "0", false, "1.2.3"},
+            {"a quantity of 10^14 units and more", IgnorePackColour, true, "0", false, "", 2e12},
+        };
+        TestDb db;
+        int id = 0;
+        const auto add = [&](const char* model, const char* spec, double qty, const Binds& extra = {}) {
+            line(++id, 1, 1, "未审核", "成品仓库", QString::fromUtf8(model), QString::fromUtf8(spec), qty, extra);
+        };
+        add("A1", "1", 3, {{"FJIANQTY", 2}});
+        add("A2", "1", 2);
+        add("A2", "1", -2); // cancels out
+        add("A3", "1", 0.004);  // shows 0.00
+        add("A4", "1", 0.005);  // shows 0.01
+        add("a4 ", "1", 0.005); // the same item: 0.01
+        add("A5", "1", -1.235, {{"FCQTY2", 1.5}});
+        add("A6", "2", 7, {{"fbatchno", "P1"}});
+        add("A6", "2", 1e-10, {{"fbatchno", "P2"}});
+        add("A7", "1", 4.125, {{"FStockPlace", "B"}});
+        add("A8", "1", 1);
+        add("A8", "1", 2.345);
+        add("A9", "1", 5);
+        sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'A1', '1', '12.5'), "
+                  "(2, 'A4', '1', ' 1,234.567 '), (3, 'A5', '1', '-0.335'), (4, 'A7', '1', ''), (5, 'A8', '1', '3'), "
+                  "(6, 'A9', '1', '')");
+        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FXinghao, FGuige, FQTY, FAmount) VALUES "
+                  "(11, 1, 1, 'A1', '1', 3, 10), (12, 1, 1, 'A5', '1', 7, 1), (13, 1, 1, 'A8', '1', 3, 7.015)");
+        Patterns pat;
+        pat.price = QStringLiteral("#0.000");
+        for (const Case& c : cases) {
+            // A8's two lines in a pack and a colour, or in neither.
+            sql::exec("UPDATE cqstockbill SET fpack = :p WHERE FInterID = 11", {{"p", c.colour ? "箱" : ""}});
+            sql::exec("UPDATE cqstockbill SET fcolor = :c WHERE FInterID = 12", {{"c", c.colour ? "红" : ""}});
+            sql::exec("UPDATE cqproduct SET FStockPrice = :p WHERE FModelID = 6", {{"p", QString::fromUtf8(c.oddPrice)}});
+            sql::exec("UPDATE cqstockbill SET fqty = :q WHERE FInterID = 13", {{"q", c.a9}});
+            const QString from = QString::fromLatin1(c.from);
+            const Pricing p{!from.isEmpty(), from, QStringLiteral("2")};
+            Filter f;
+            f.option = c.option;
+            const Table whole = Run(f, p, pat, c.hideZero);
+            QVERIFY2(whole.lines.size() >= 5, c.name);
+            for (int pageRows : {1, 2, 3, 200}) {
+                const QByteArray where = QByteArray(c.name) + ", pages of " + QByteArray::number(pageRows);
+                Pages pages(f, p, pat, c.hideZero, pageRows);
+                // The opening reads the first page only (the whole read where
+                // the database cannot price a row or add a figure up).
+                if (*c.oddPrice == 0 && c.a9 < 1e12)
+                    QVERIFY2(pages.rowsRead() == std::min(pageRows, int(whole.lines.size())), where);
+                QVERIFY2(pages.rowCount() == int(whole.lines.size()), where);
+                QVERIFY2(pages.footer().qtyTotal == whole.qtyTotal, where);
+                QVERIFY2(pages.footer().piecesTotal == whole.piecesTotal, where);
+                QVERIFY2(pages.footer().amountTotal == whole.amountTotal, where);
+                QVERIFY2(pages.footer().footerDecimals == whole.footerDecimals, where);
+                // The last row first (a scroll to the end), then from the top.
+                const int last = pages.rowCount() - 1;
+                QCOMPARE(cells(pages.line(last)), cells(whole.lines[last]));
+                for (int row = 0; row <= last; ++row)
+                    QCOMPARE(cells(pages.line(row)), cells(whole.lines[row]));
+                QCOMPARE(cells(pages.line(last + 1)), cells(Line{}));
+            }
+        }
+    }
+
+    // An empty search keeps the grid's one empty row unless zeros are hidden.
+    void pagesOfAnEmptySearch()
+    {
+        TestDb db;
+        for (bool hideZero : {false, true}) {
+            Filter f;
+            f.model = QStringLiteral("无此型号");
+            const Table whole = Run(f, Pricing{}, twoDecimals(), hideZero);
+            Pages pages(f, Pricing{}, twoDecimals(), hideZero);
+            QCOMPARE(pages.rowCount(), int(whole.lines.size()));
+            QCOMPARE(pages.footer().qtyTotal, whole.qtyTotal);
+            QCOMPARE(pages.footer().amountTotal, whole.amountTotal);
+            QCOMPARE(pages.rowsRead(), 0);
+        }
     }
 
     void colourQuantitiesAndPieces()
