@@ -184,15 +184,12 @@ QString touchMonths(const QStringList& tables)
 }
 
 // The months among `among` the statement leaves without a counting line:
-// their rows' line counts and its net count add up to none. Every row holds
-// a line at least, so a month with more rows than the statement took lines
-// keeps some: at most that many rows and one are read, and a note deleted
-// from a month of thousands of rows reads a few of them, not the month.
+// their rows' line counts and its net count add up to none.
 QString emptiedOf(const QString& among)
 {
     return QStringLiteral("SELECT COALESCE(array_agg(t.m ORDER BY t.m), '{}') INTO months FROM unnest(touched, nets) "
-                          "t(m, n) WHERE t.m = ANY (%1) AND t.n < 0 AND t.n + (SELECT COALESCE(SUM(k.%2), 0) FROM "
-                          "(SELECT s.%2 FROM %3 s WHERE s.%4 = t.m LIMIT 1 - t.n) k) <= 0")
+                          "t(m, n) WHERE t.m = ANY (%1) AND t.n < 0 AND t.n + (SELECT COALESCE(SUM(s.%2), 0) FROM %3 s "
+                          "WHERE s.%4 = t.m) <= 0")
         .arg(among, LinesColumn(), Table(), MonthColumn());
 }
 

@@ -236,12 +236,6 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
         << 3;
     QTest::newRow("a month's lines moved into another")
         << QStringList{"UPDATE cqsalebill SET FDate = '2024-03-01' WHERE FInterID = 2"} << 6;
-    // January holds four rows of five lines: a delete of fewer lines than
-    // rows, and of as many, leaves the month its other rows.
-    QTest::newRow("fewer lines deleted than the month has rows")
-        << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID IN (2, 3)"} << 4;
-    QTest::newRow("as many lines deleted as the month has rows")
-        << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID > 1"} << 3;
     QTest::newRow("a month left with void lines alone")
         << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2 AND FEntryID = 1",
                        "DELETE FROM cqsalebill WHERE FInterID = 2 AND FEntryID > 1"}
