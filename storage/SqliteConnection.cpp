@@ -63,11 +63,10 @@ void ConfigureSqlite()
     // must not run while another thread uses SQLite.
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        // A statement that fires a trigger keeps the pages it changes aside
-        // until it ends (a sale line's insert keeps its table's and every
-        // index's, some 200 KiB): kept in memory up to 4 MiB instead of a
-        // file made and written for every line past SQLite's 64 KiB.
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+        // No SQLITE_CONFIG_STMTJRNL_SPILL above SQLite's own: this SQLite
+        // writes a kept statement's pages to its file in pieces of that
+        // size, and a piece of 128 KiB or more is cut short and reported as
+        // a full disk (a clearing or an upgrade of a large file failed).
         // Room for the program's connection's cache of pages of the usual
         // size, no more than it held without it (the headers counted in);
         // a larger page, or a page past the room, is allocated as SQLite

@@ -212,6 +212,21 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID IN (31, 32)")), 2);
     }
 
+    // A clearing of many lines holds, within its transaction, the pages
+    // each delete changes (every line's table and index pages: megabytes);
+    // it must finish, never be taken for a full disk.
+    void manyLinesClearInOneGo()
+    {
+        TestDb db;
+        sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                 "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, FDate, fbillno, fcs, fname, "
+                                 "fxinghao, fqty, famount) SELECT i / 10 + 1, i % 10 + 1, 1, :d, 'NO-' || (i / 10), "
+                                 "'客户' || (i % 97), '线材' || (i % 89), 'BV-' || (i % 83), i % 7, i % 13 FROM n"),
+                  {{QStringLiteral("d"), kCutOff.addDays(-(20))}});
+        clearing::Clear(Group::Sales, kCutOff);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")), 0);
+    }
+
     void aFailureClearsNothingOfTheGroup()
     {
         TestDb db;
