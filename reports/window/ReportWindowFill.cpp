@@ -6,6 +6,7 @@
 
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
+#include "LaterRowsFailure.h"
 #include "MsgBox.h"
 #include "grid/GridFit.h"
 #include "grid/StringGrid.h"
@@ -173,31 +174,6 @@ void WriteKnownRows(StringGrid& grid, const report::LazyTable& table, const Show
     }
 }
 
-// A failed read of later rows leaves them blank and says so once: the grid
-// asks while it paints, where nothing may throw.
-class ReadFailure {
-public:
-    explicit ReadFailure(StringGrid& grid) : m_where(&grid) {}
-    void tell(const std::exception& e)
-    {
-        if (m_told)
-            return;
-        m_told = true;
-        const QString text = QStringLiteral("读取其余的行失败，请重新搜索。");
-        QString details = QString::fromUtf8(e.what());
-        if (const auto* db = dynamic_cast<const DbError*>(&e))
-            details = db->message() + QLatin1Char('\n') + DescribeFault(*db).details;
-        QTimer::singleShot(0, m_where.data(), [where = m_where, text, details] {
-            if (where)
-                MsgBox::warning(where->window(), text, details);
-        });
-    }
-
-private:
-    QPointer<StringGrid> m_where;
-    bool m_told = false;
-};
-
 // A later read that found bills re-saved or voided since the search moved
 // the footer and marked them: the grid's footer and marks are written
 // again once the paint is over, and the clerk is told once.
@@ -243,7 +219,7 @@ private:
 // A data row's texts when the grid first reads it. Once sorted, the rows in
 // sight come from bills far apart.
 GridModel::RowFiller LazyRowFiller(const LazyTablePtr& table, const ShownFields& columns,
-                                   const std::shared_ptr<ReadFailure>& failure, const std::shared_ptr<bool>& sorted,
+                                   const std::shared_ptr<LaterRowsFailure>& failure, const std::shared_ptr<bool>& sorted,
                                    const std::shared_ptr<FooterFollower>& follower)
 {
     return [table, columns, failure, sorted, follower](int row, QString* cells) {
@@ -298,7 +274,7 @@ GridModel::ColumnPeek LazyColumnPeek(const LazyTablePtr& table, const ShownField
 // Once sorted, the bills of the rows a paint is about to show are read in
 // one statement, not one statement a row. In the list's order the filler's
 // own pages serve better.
-GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_ptr<ReadFailure>& failure,
+GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_ptr<LaterRowsFailure>& failure,
                                    const std::shared_ptr<bool>& sorted, const std::shared_ptr<FooterFollower>& follower)
 {
     return [table, failure, sorted, follower](const std::vector<int>& rows) {
@@ -382,7 +358,7 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     ApplyLooksTo(
         grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
         [&table](int r, int field) { return table->marked(r).contains(field); });
-    const auto failure = std::make_shared<ReadFailure>(grid);
+    const auto failure = std::make_shared<LaterRowsFailure>(grid);
     const auto sorted = std::make_shared<bool>(false);
     const auto follower = std::make_shared<FooterFollower>(grid, table, columns);
     grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted, follower), LazyRowHead(table));

@@ -775,9 +775,18 @@ const Line& Pages::line(int row)
     };
     if (const Line* l = found())
         return *l;
+    // After a read failed the rest stay unread: a sort or an export asks
+    // for every row, each would fail again.
+    if (m_failed)
+        return noLine();
     const auto next = m_pages.upper_bound(row);
     const int until = next == m_pages.end() ? m_rows : next->first;
-    readPage(row, std::min(std::max(m_pageRows, m_read), until - row));
+    try {
+        readPage(row, std::min(std::max(m_pageRows, m_read), until - row));
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
     const Line* l = found();
     // Rows gone since the search leave theirs empty.
     return l ? *l : noLine();

@@ -123,7 +123,8 @@ public:
     int rowCount() const { return m_rows; }
     // The footer as Run gives it; its lines stay empty.
     const Table& footer() const { return m_footer; }
-    // Line `row` (from 0), read now when it was not.
+    // Line `row` (from 0), read now when it was not. A read that fails
+    // throws once; the rows still unread then read as empty.
     const Line& line(int row);
     // Rows read so far.
     int rowsRead() const { return m_read; }
@@ -147,6 +148,7 @@ private:
     // database does not read as the program does) every row at once.
     std::map<int, std::vector<Line>> m_pages;
     std::optional<Table> m_whole;
+    bool m_failed = false;
 };
 
 // A quantity cell that the zero filter removes: empty, or reading as 0

@@ -5,6 +5,7 @@
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "HandlerGuard.h"
+#include "LaterRowsFailure.h"
 #include "MsgBox.h"
 #include "PermissionCatalog.h"
 #include "Permissions.h"
@@ -100,7 +101,8 @@ struct GridColumns {
 // as the grid first reads it (the rows in sight, a sort, an export), a page
 // of the search at a time. The columns an option groups away stay empty;
 // the values only in the query window.
-GridModel::RowFiller lineFiller(std::shared_ptr<Pages> found, const GridColumns& c, int option, bool withValues)
+GridModel::RowFiller lineFiller(std::shared_ptr<Pages> found, std::shared_ptr<LaterRowsFailure> failure,
+                                const GridColumns& c, int option, bool withValues)
 {
     const bool withColourPack = option == AllColumns || option == IgnoreBatch || option == IgnorePlace;
     const bool withBatch = option == AllColumns || option == IgnorePackColour || option == IgnorePlace;
@@ -108,7 +110,14 @@ GridModel::RowFiller lineFiller(std::shared_ptr<Pages> found, const GridColumns&
     return [=](int row, QString* cells) {
         if (row < 1 || row > found->rowCount())
             return;
-        const Line& l = found->line(row - 1);
+        const Line* read = nullptr;
+        try {
+            read = &found->line(row - 1);
+        } catch (const std::exception& e) {
+            failure->tell(e);
+            return;
+        }
+        const Line& l = *read;
         const auto put = [cells](int col, const QString& text) {
             if (col > 0)
                 cells[col] = text;
@@ -367,7 +376,8 @@ void StockOnHandPanel::fill(const std::shared_ptr<Pages>& found)
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
     advgrid->renumber();
-    advgrid->setRowFiller(lineFiller(found, c, filter().option, m_mode.queryWindow));
+    advgrid->setRowFiller(
+        lineFiller(found, std::make_shared<LaterRowsFailure>(*advgrid), c, filter().option, m_mode.queryWindow));
     const int footer = advgrid->footerRow();
     const auto put = [this, footer](int col, const QString& text) {
         if (col > 0)

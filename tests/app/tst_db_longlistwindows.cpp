@@ -87,6 +87,7 @@ private slots:
     void importPaintsBeforeReadingTheMonth();
     void summaryBoxesListEachNameOnce();
     void stockOnHandReadsWhatComesIntoSight();
+    void stockOnHandTellsALaterReadThatFailed();
 };
 
 void TestLongListWindows::aKeyInTheFinderReadsNoRow()
@@ -308,6 +309,45 @@ void TestLongListWindows::stockOnHandReadsWhatComesIntoSight()
     QCOMPARE(sheet.size(), 1 + kept + 1); // header, rows, footer
     QCOMPARE(sheet[1][model], QStringLiteral("M1500"));
     QCOMPARE(sheet[kept][model], QStringLiteral("M1001"));
+    main.mdiArea()->closeAllSubWindows();
+}
+
+// A later page that cannot be read leaves its rows blank and says so once,
+// as every long list does; the window stays.
+void TestLongListWindows::stockOnHandTellsALaterReadThatFailed()
+{
+    TestDb db;
+    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
+              "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+              "SELECT i, 1, 1, '未审核', '成品仓库', '电线', '米', 'M' || (1000 + i), '1', i, '', '', '', '' FROM n");
+    MsgBoxRecorder boxes;
+    TfrmMain main;
+    testkit::LogInMain(main, db);
+    main.agbClick(2);
+    QTest::mouseClick(main.button(QStringLiteral("cpc3")), Qt::LeftButton);
+    auto* w = testkit::OpenedWindow<Tfrmquerystock>(main);
+    QVERIFY(w);
+    StringGrid& g = *w->panel->advgrid;
+    const int model = GetColIndex(g, QStringLiteral("FXINGHAO"));
+    QCOMPARE(g.lastDataRow(), 500);
+    QCOMPARE(g.cells(model, 1), QStringLiteral("M1001"));
+    QCOMPARE(boxes.shown.size(), size_t(0));
+
+    sql::exec("ALTER TABLE cqstockonhand RENAME TO cqstockonhand_gone");
+    g.view()->scrollToBottom();
+    g.view()->viewport()->repaint();
+    QTRY_COMPARE(boxes.shown.size(), size_t(1));
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("读取其余的行失败，请重新搜索。"));
+    QCOMPARE(g.cells(model, g.lastDataRow()), QString());
+    // Scrolling on tells nothing more.
+    g.view()->scrollToTop();
+    g.view()->scrollToBottom();
+    g.view()->viewport()->repaint();
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown.size(), size_t(1));
+    QVERIFY(testkit::OpenedWindow<Tfrmquerystock>(main));
+    sql::exec("ALTER TABLE cqstockonhand_gone RENAME TO cqstockonhand");
     main.mdiArea()->closeAllSubWindows();
 }
 
