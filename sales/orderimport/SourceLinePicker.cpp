@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
+#include "LaterRowsFailure.h"
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "ReportRunner.h"
@@ -207,13 +208,13 @@ void SourceLinePicker::QueryLines()
     m_rows = rows;
     // A failed read of later lines leaves them blank and says so once: the
     // grid asks while it paints, where nothing may throw.
-    auto told = std::make_shared<bool>(false);
+    const auto failure = std::make_shared<LaterRowsFailure>(*advgrid, QStringLiteral("读取其余的行失败，请重新刷新。"));
     QPointer<SourceLinePicker> self(this);
     // A line gets its check box as its row is written (before it is first
     // painted): the looks of a check box cost a month's lines hundreds of
     // megabytes, and only a line the clerk has seen can be ticked.
     advgrid->setRowFiller(
-        [rows, columns, told, self](int row, QString* cells) {
+        [rows, columns, failure, self](int row, QString* cells) {
             try {
                 const QStringList written = rows->cells(row - 1);
                 for (int c = 0; c < columns && c < written.size(); ++c)
@@ -222,13 +223,7 @@ void SourceLinePicker::QueryLines()
                     && !self->advgrid->hasCheckBox(kPickCheck, row))
                     self->advgrid->addCheckBox(kPickCheck, row, false);
             } catch (const std::exception& e) {
-                if (std::exchange(*told, true))
-                    return;
-                const QString details = QString::fromUtf8(e.what());
-                QTimer::singleShot(0, self.data(), [self, details] {
-                    if (self)
-                        MsgBox::warning(self, QStringLiteral("读取其余的行失败，请重新刷新。"), details);
-                });
+                failure->tell(e);
             }
         },
         [rows](int row) { return rows->number(row - 1); });

@@ -71,6 +71,26 @@ void seedNotes()
     t.commit();
 }
 
+// 500 stock models, M1001..M1500, in one warehouse; `qty` gives model i's
+// quantity.
+void seedStockModels(const char* qty)
+{
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, "
+                             "fxinghao, fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                             "SELECT i, 1, 1, '未审核', '成品仓库', '电线', '米', 'M' || (1000 + i), '1', %1, '', '', "
+                             "'', '' FROM n")
+                  .arg(QLatin1String(qty)));
+}
+
+// 存货查询 opened from the 仓存管理 page, as a clerk opens it.
+Tfrmquerystock* openStockOnHand(TfrmMain& main)
+{
+    main.agbClick(2);
+    QTest::mouseClick(main.button(QStringLiteral("cpc3")), Qt::LeftButton);
+    return testkit::OpenedWindow<Tfrmquerystock>(main);
+}
+
 } // namespace
 
 class TestLongListWindows : public QObject {
@@ -249,12 +269,8 @@ void TestLongListWindows::summaryBoxesListEachNameOnce()
 void TestLongListWindows::stockOnHandReadsWhatComesIntoSight()
 {
     TestDb db;
-    // 500 models, M1001..M1500: quantity n and a half cent, every seventh issued in full.
-    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
-              "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) "
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-              "SELECT i, 1, 1, '未审核', '成品仓库', '电线', '米', 'M' || (1000 + i), '1', "
-              "CASE WHEN i % 7 = 0 THEN 0 ELSE i + 0.005 END, '', '', '', '' FROM n");
+    // Quantity n and a half cent, every seventh model issued in full.
+    seedStockModels("CASE WHEN i % 7 = 0 THEN 0 ELSE i + 0.005 END");
     int kept = 0;
     qint64 cents = 0; // each shown rounded half away from zero
     for (int i = 1; i <= 500; ++i) {
@@ -268,9 +284,7 @@ void TestLongListWindows::stockOnHandReadsWhatComesIntoSight()
     testkit::LogInMain(main, db);
     const int decimals = stockonhand::FooterDecimals(SysParas.qtyround, SysParas.jineround);
     const QString total = QString::number(double(cents) / 100, 'f', decimals);
-    main.agbClick(2);
-    QTest::mouseClick(main.button(QStringLiteral("cpc3")), Qt::LeftButton);
-    auto* w = testkit::OpenedWindow<Tfrmquerystock>(main);
+    auto* w = openStockOnHand(main);
     QVERIFY(w);
     StockOnHandPanel* p = w->panel;
     StringGrid& g = *p->advgrid;
@@ -317,16 +331,11 @@ void TestLongListWindows::stockOnHandReadsWhatComesIntoSight()
 void TestLongListWindows::stockOnHandTellsALaterReadThatFailed()
 {
     TestDb db;
-    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
-              "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) "
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-              "SELECT i, 1, 1, '未审核', '成品仓库', '电线', '米', 'M' || (1000 + i), '1', i, '', '', '', '' FROM n");
+    seedStockModels("i");
     MsgBoxRecorder boxes;
     TfrmMain main;
     testkit::LogInMain(main, db);
-    main.agbClick(2);
-    QTest::mouseClick(main.button(QStringLiteral("cpc3")), Qt::LeftButton);
-    auto* w = testkit::OpenedWindow<Tfrmquerystock>(main);
+    auto* w = openStockOnHand(main);
     QVERIFY(w);
     StringGrid& g = *w->panel->advgrid;
     const int model = GetColIndex(g, QStringLiteral("FXINGHAO"));
